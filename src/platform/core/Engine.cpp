@@ -1,0 +1,551 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/core/RoutineTask.h"
+
+namespace {
+Engine* g_engine = nullptr;
+// Float time sums drift; a wait that is due within this margin is due.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+Engine::Engine() {
+  if (g_engine) {
+    std::fprintf(stderr, "Only one Engine may exist at a time.\n");
+    std::abort();
+  }
+  g_engine = this;
+  activeScene_ = CreateScene("Untitled", -1);
+}
+
+Engine::~Engine() {
+  tasks_.clear();
+  calls_.clear();
+  std::vector<SceneObject*> roots = roots_;
+  for (SceneObject* o : roots) DestroyNow(o);
+  FlushDestroyed();
+  objects_.clear();
+  systems_.clear();
+  g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+  if (!g_engine) {
+    std::fprintf(stderr, "No Engine is running; create one before using scene objects.\n");
+    std::abort();
+  }
+  return *g_engine;
+}
+
+bool Engine::Exists() { return g_engine != nullptr; }
+
+// ---------------------------------------------------------------- frames
+
+void Engine::Step() {
+  inFrame_ = true;
+  float udt = time_.fixedStep;
+  float dt = udt * time_.timeScale;
+  ++time_.frameCount;
+  time_.unscaledTime += udt;
+  time_.time += dt;
+  time_.deltaTime = dt;
+  time_.unscaledDeltaTime = udt;
+  time_.smoothDeltaTime = time_.frameCount == 1 ? dt : time_.smoothDeltaTime + (dt - time_.smoothDeltaTime) * 0.2f;
+
+  for (auto& s : systems_) s->ReadInput();
+  for (auto& s : systems_) s->SwitchScenes();
+  RunStarts();
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) b->Update();
+  }
+  ResumeRoutines();
+  RunDelayedCalls();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Step(dt);
+  n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) b->LateUpdate();
+  }
+  FlushDestroyed();
+  SweepRoutines();
+  for (auto& s : systems_) s->EndFrame();
+  inFrame_ = false;
+}
+
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step();
+}
+
+void Engine::RunSeconds(float seconds) {
+  int frames = static_cast<int>(seconds / time_.fixedStep + 0.5f);
+  RunFrames(frames);
+}
+
+void Engine::RunStarts() {
+  // Start may create objects whose Start must also run before their first Update.
+  for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
+    std::vector<Ref<Behaviour>> pending;
+    pending.swap(pendingStart_);
+    std::vector<Ref<Behaviour>> waiting;
+    for (auto& ref : pending) {
+      Behaviour* b = ref.Get();
+      if (!b || b->started_ || b->IsDestroyPending()) continue;
+      if (!b->isActiveAndEnabled()) {
+        waiting.push_back(ref);
+        continue;
+      }
+      b->started_ = true;
+      b->Start();
+    }
+    bool more = !pendingStart_.empty();
+    pendingStart_.insert(pendingStart_.begin(), waiting.begin(), waiting.end());
+    if (!more) break;
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Engine::CreateObject(const std::string& name, int sceneId) {
+  auto owned = std::make_unique<SceneObject>(name);
+  SceneObject* o = owned.get();
+  o->sceneId_ = sceneId < 0 ? activeScene_ : sceneId;
+  objects_.push_back(std::move(owned));
+  roots_.push_back(o);
+  return o;
+}
+
+void Engine::Destroy(SceneObject* object, float delay) {
+  if (!object) return;
+  if (delay > 0) {
+    timedDestroy_.push_back({Ref<SceneObject>(object), time_.time + delay});
+    return;
+  }
+  if (object->destroyPending_) return;
+  object->VisitSubtree(true, [](const SceneObject& o) {
+    const_cast<SceneObject&>(o).destroyPending_ = true;
+    for (auto& c : o.components()) c->destroyPending_ = true;
+    return true;
+  });
+  // VisitSubtree skips pending objects, so mark after the walk for the root.
+  pendingDestroy_.push_back(Ref<SceneObject>(object));
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Log::Error("A Transform cannot be destroyed on its own; destroy its object \"" + component->gameObject()->name + "\".");
+    return;
+  }
+  if (component->destroyPending_) return;
+  component->destroyPending_ = true;
+  pendingComponentDestroy_.push_back(Ref<Component>(component));
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+  if (!object) return;
+  SceneObject* root = object->transform()->root()->gameObject();
+  root->VisitSubtree(true, [](const SceneObject& o) {
+    const_cast<SceneObject&>(o).sceneId_ = 0;
+    return true;
+  });
+}
+
+void Engine::CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out) {
+  out.push_back(object);
+  for (Transform* c : object->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+
+void Engine::DestroyImmediate(SceneObject* object) { DestroyNow(object); }
+
+void Engine::DestroyNow(SceneObject* object) {
+  if (!object) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (SceneObject* o : subtree) {
+    o->destroyPending_ = true;
+    for (auto& c : o->components()) c->destroyPending_ = true;
+  }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledCalled_) {
+        b->enabledCalled_ = false;
+        b->OnDisable();
+      }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        StopRoutines(b, nullptr);
+        CancelDelayedCalls(b, nullptr);
+        if (b->awoken_) b->OnDestroy();
+      }
+  // Detach the subtree root from the hierarchy.
+  Transform* t = object->transform();
+  if (Transform* p = t->parent()) {
+    auto& list = p->children_;
+    list.erase(std::remove(list.begin(), list.end(), t), list.end());
+    t->parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+  }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  // Delete deepest first so a parent outlives its children's destructors.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    SceneObject* o = *it;
+    o->transform_->children_.clear();
+    auto found = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+    if (found != objects_.end()) found->reset();
+  }
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+void Engine::DestroyComponentNow(Component* component) {
+  SceneObject* o = component->gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    if (b->enabledCalled_) {
+      b->enabledCalled_ = false;
+      b->OnDisable();
+    }
+    StopRoutines(b, nullptr);
+    CancelDelayedCalls(b, nullptr);
+    if (b->awoken_) b->OnDestroy();
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  }
+  auto& list = o->components_;
+  auto it = std::find_if(list.begin(), list.end(), [component](const auto& p) { return p.get() == component; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Engine::FlushDestroyed() {
+  for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
+    if (!it->object) {
+      it = timedDestroy_.erase(it);
+    } else if (it->at <= time_.time + kTimeEpsilon) {
+      SceneObject* o = it->object.Get();
+      it = timedDestroy_.erase(it);
+      Destroy(o);
+    } else {
+      ++it;
+    }
+  }
+  // OnDestroy may destroy more; keep going until nothing is left.
+  for (int pass = 0; pass < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++pass) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(pendingComponentDestroy_);
+    for (auto& ref : comps)
+      if (Component* c = ref.Get()) DestroyComponentNow(c);
+    std::vector<Ref<SceneObject>> objs;
+    objs.swap(pendingDestroy_);
+    for (auto& ref : objs)
+      if (SceneObject* o = ref.Get()) DestroyNow(o);
+  }
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+std::vector<SceneObject*> Engine::RootObjects(int sceneId) const {
+  std::vector<SceneObject*> out;
+  for (SceneObject* o : roots_)
+    if (o->sceneId() == sceneId) out.push_back(o);
+  return out;
+}
+
+void Engine::BeginConstruction() { ++constructionDepth_; }
+
+void Engine::EndConstruction() {
+  if (constructionDepth_ == 0) return;
+  if (--constructionDepth_ > 0) return;
+  std::vector<Ref<Behaviour>> pending;
+  pending.swap(pendingWake_);
+  for (auto& ref : pending)
+    if (Behaviour* b = ref.Get(); b && !b->awoken_ && !b->IsDestroyPending() && b->gameObject()->ActiveInHierarchy()) Wake(b);
+}
+
+void Engine::Wake(Behaviour* b) {
+  if (constructionDepth_ > 0) {
+    pendingWake_.push_back(Ref<Behaviour>(b));
+    return;
+  }
+  Ref<Behaviour> ref(b);
+  b->awoken_ = true;
+  b->Awake();
+  if (!ref || b->IsDestroyPending()) return;
+  if (b->enabled_ && b->gameObject()->ActiveInHierarchy() && !b->enabledCalled_) {
+    b->enabledCalled_ = true;
+    b->OnEnable();
+  }
+  if (ref && !b->started_) pendingStart_.push_back(ref);
+}
+
+void Engine::ComponentAttached(Component* component) {
+  auto* b = dynamic_cast<Behaviour*>(component);
+  if (!b) return;
+  behaviours_.push_back(b);
+  if (component->gameObject()->ActiveInHierarchy()) Wake(b);
+}
+
+void Engine::ActivationChanged(SceneObject* object, bool wasActive) {
+  bool nowActive = object->ActiveInHierarchy();
+  if (nowActive == wasActive) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  if (!nowActive) {
+    for (SceneObject* o : subtree)
+      for (auto& c : o->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+          if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            b->OnDisable();
+          }
+          StopRoutines(b, nullptr);
+        }
+    return;
+  }
+  for (SceneObject* o : subtree) {
+    Ref<SceneObject> alive(o);
+    if (!alive || !o->ActiveInHierarchy()) continue;
+    // Copy: OnEnable may add components.
+    std::vector<Ref<Behaviour>> list;
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+    for (auto& ref : list) {
+      Behaviour* b = ref.Get();
+      if (!b || b->IsDestroyPending()) continue;
+      if (!b->awoken_) {
+        Wake(b);
+      } else if (b->enabled_ && !b->enabledCalled_) {
+        b->enabledCalled_ = true;
+        b->OnEnable();
+        if (!b->started_) pendingStart_.push_back(ref);
+      }
+    }
+  }
+}
+
+void Engine::BehaviourEnabledChanged(Behaviour* b) {
+  if (!b->gameObject() || !b->gameObject()->ActiveInHierarchy() || b->IsDestroyPending()) return;
+  if (b->enabled_) {
+    if (!b->awoken_) {
+      Wake(b);
+      return;
+    }
+    if (!b->enabledCalled_) {
+      b->enabledCalled_ = true;
+      b->OnEnable();
+      if (!b->started_) pendingStart_.push_back(Ref<Behaviour>(b));
+    }
+  } else if (b->enabledCalled_) {
+    b->enabledCalled_ = false;
+    b->OnDisable();
+  }
+}
+
+// ---------------------------------------------------------------- look-ups
+
+SceneObject* Engine::Find(const std::string& name) const {
+  if (name.find('/') != std::string::npos) return FindPath(name);
+  for (auto& o : objects_)
+    if (!o->IsDestroyPending() && o->name == name && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+SceneObject* Engine::FindPath(const std::string& path, bool includeInactive) const {
+  std::string first = path.substr(0, path.find('/'));
+  std::string rest = path.size() > first.size() ? path.substr(first.size() + 1) : std::string();
+  for (SceneObject* root : roots_) {
+    if (root->IsDestroyPending() || root->name != first) continue;
+    SceneObject* found = root;
+    if (!rest.empty()) {
+      Transform* t = root->transform()->Find(rest);
+      found = t ? t->gameObject() : nullptr;
+    }
+    if (found && (includeInactive || found->ActiveInHierarchy())) return found;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+int Engine::CreateScene(const std::string& name, int buildIndex) {
+  SceneInfo info;
+  info.id = nextSceneId_++;
+  info.name = name;
+  info.buildIndex = buildIndex;
+  info.loadTime = time_.time;
+  scenes_.push_back(info);
+  return info.id;
+}
+
+void Engine::UnloadScene(int sceneId) {
+  if (sceneId == 0) return;
+  std::vector<SceneObject*> roots = RootObjects(sceneId);
+  for (SceneObject* o : roots) DestroyNow(o);
+  for (auto& s : systems_) s->SceneUnloaded(sceneId);
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [sceneId](const SceneInfo& s) { return s.id == sceneId; }),
+                scenes_.end());
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+}
+
+void Engine::SetActiveScene(int sceneId) {
+  activeScene_ = sceneId;
+  time_.sceneLoadTime = time_.time;
+  for (auto& s : scenes_)
+    if (s.id == sceneId) s.loadTime = time_.time;
+}
+
+const SceneInfo* Engine::Scene(int sceneId) const {
+  for (auto& s : scenes_)
+    if (s.id == sceneId) return &s;
+  return nullptr;
+}
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+  int order = system->Order();
+  auto it = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
+  systems_.insert(it, std::move(system));
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  std::vector<Ref<Behaviour>> all(behaviours_.begin(), behaviours_.end());
+  for (auto& ref : all)
+    if (Behaviour* b = ref.Get()) b->OnApplicationQuit();
+}
+
+// ---------------------------------------------------------------- routines
+
+void Engine::StartRoutine(Behaviour* owner, const std::string& name, Routine routine) {
+  if (!routine.IsValid()) return;
+  auto task = std::make_unique<RoutineTask>();
+  task->owner = Ref<Behaviour>(owner);
+  task->ownerId = owner;
+  task->name = name;
+  task->root = std::move(routine);
+  task->leaf = task->root.handle_;
+  RoutineTask* raw = task.get();
+  tasks_.push_back(std::move(task));
+  Resume(raw);
+}
+
+void Engine::Resume(RoutineTask* task) {
+  RoutineTask* previous = currentTask_;
+  currentTask_ = task;
+  task->running = true;
+  task->kind = RoutineTask::WaitKind::None;
+  try {
+    task->leaf.resume();
+  } catch (const std::exception& e) {
+    Log::Error("Routine \"" + task->name + "\" stopped by an error: " + e.what());
+    task->finished = true;
+  } catch (...) {
+    Log::Error("Routine \"" + task->name + "\" stopped by an unknown error.");
+    task->finished = true;
+  }
+  task->running = false;
+  currentTask_ = previous;
+}
+
+void Engine::ResumeRoutines() {
+  size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineTask* t = tasks_[i].get();
+    if (t->finished || t->stopped || t->running) continue;
+    if (!t->owner) {
+      t->stopped = true;
+      continue;
+    }
+    if (t->waitFrame >= time_.frameCount) continue;  // never in the frame it started waiting
+    bool ready = false;
+    switch (t->kind) {
+      case RoutineTask::WaitKind::None: ready = false; break;
+      case RoutineTask::WaitKind::Frame: ready = true; break;
+      case RoutineTask::WaitKind::Time: ready = time_.time + kTimeEpsilon >= t->until; break;
+      case RoutineTask::WaitKind::Unscaled: ready = time_.unscaledTime + kTimeEpsilon >= t->until; break;
+      case RoutineTask::WaitKind::Predicate: ready = !t->predicate || t->predicate(); break;
+    }
+    if (ready) Resume(t);
+  }
+}
+
+void Engine::SweepRoutines() {
+  tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
+                              [](const auto& t) { return !t->running && (t->finished || t->stopped); }),
+               tasks_.end());
+}
+
+void Engine::StopRoutines(const Behaviour* owner, const std::string* name) {
+  for (auto& t : tasks_)
+    if (t->ownerId == owner && (!name || t->name == *name)) t->stopped = true;
+  // Frames of stopped routines that are not on the stack can go now.
+  if (!inFrame_ || currentTask_ == nullptr) SweepRoutines();
+}
+
+bool Engine::IsRoutineRunning(const Behaviour* owner, const std::string& name) const {
+  for (auto& t : tasks_)
+    if (t->ownerId == owner && t->name == name && !t->finished && !t->stopped) return true;
+  return false;
+}
+
+int Engine::RunningRoutineCount() const {
+  int n = 0;
+  for (auto& t : tasks_)
+    if (!t->finished && !t->stopped) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::AddDelayedCall(Behaviour* owner, const std::string& name, float delay, float repeat, std::function<void()> call) {
+  auto c = std::make_unique<DelayedCall>();
+  c->owner = Ref<Behaviour>(owner);
+  c->ownerId = owner;
+  c->name = name;
+  c->due = time_.time + std::max(0.0f, delay);
+  c->repeat = repeat;
+  c->addedFrame = time_.frameCount;
+  c->sequence = ++callSequence_;
+  c->call = std::move(call);
+  calls_.push_back(std::move(c));
+}
+
+void Engine::RunDelayedCalls() {
+  std::vector<DelayedCall*> due;
+  for (auto& c : calls_)
+    if (!c->cancelled && c->addedFrame < time_.frameCount && c->due <= time_.time + kTimeEpsilon) due.push_back(c.get());
+  std::sort(due.begin(), due.end(), [](const DelayedCall* a, const DelayedCall* b) {
+    return a->due != b->due ? a->due < b->due : a->sequence < b->sequence;
+  });
+  for (DelayedCall* c : due) {
+    if (c->cancelled) continue;
+    if (!c->owner) {
+      c->cancelled = true;
+      continue;
+    }
+    if (c->repeat >= 0) {
+      c->due += std::max(c->repeat, time_.fixedStep);
+    } else {
+      c->cancelled = true;
+    }
+    auto call = c->call;  // the call may cancel itself
+    if (call) call();
+  }
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->cancelled; }), calls_.end());
+}
+
+void Engine::CancelDelayedCalls(const Behaviour* owner, const std::string* name) {
+  for (auto& c : calls_)
+    if (c->ownerId == owner && (!name || c->name == *name)) c->cancelled = true;
+}
+
+bool Engine::IsInvoking(const Behaviour* owner, const std::string& name) const {
+  for (auto& c : calls_)
+    if (c->ownerId == owner && c->name == name && !c->cancelled) return true;
+  return false;
+}

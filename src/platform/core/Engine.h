@@ -1,0 +1,193 @@
+// The running engine: owns every scene object, runs the frame in its fixed order, resumes
+// routines, runs delayed calls and keeps game time. Exactly one Engine exists at a time; tests make
+// their own. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+
+/// A subsystem that joins the frame at fixed points (input, scene switching, movement).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Lower runs first within each hook.
+  virtual int Order() const { return 100; }
+  virtual void ReadInput() {}             // step 1
+  virtual void SwitchScenes() {}          // step 2
+  virtual void Step(float /*dt*/) {}      // step 6: navigation agents and physics move
+  virtual void EndFrame() {}              // after step 8
+  virtual void SceneUnloaded(int /*sceneId*/) {}
+};
+
+struct SceneInfo {
+  int id = 0;
+  std::string name;
+  int buildIndex = -1;
+  double loadTime = 0;
+};
+
+struct TimeState {
+  double time = 0;          // game time, scaled
+  double unscaledTime = 0;
+  float deltaTime = 0;      // this frame, scaled
+  float unscaledDeltaTime = 0;
+  float smoothDeltaTime = 0;
+  float timeScale = 1;
+  float fixedStep = 1.0f / 60.0f;
+  int64_t frameCount = 0;
+  double sceneLoadTime = 0;
+};
+
+struct RoutineTask;
+struct DelayedCall;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The running engine. Aborts with a message when none exists (a programming error).
+  static Engine& Get();
+  static bool Exists();
+
+  // --- frames ---
+  /// One fixed step of 1/60 s of unscaled time (scaled by the time scale for game time).
+  void Step();
+  void RunFrames(int frames);
+  /// Steps until `seconds` of unscaled time have passed (rounded to whole steps).
+  void RunSeconds(float seconds);
+  TimeState& time() { return time_; }
+
+  // --- objects ---
+  SceneObject* CreateObject(const std::string& name, int sceneId = -1);
+  void Destroy(SceneObject* object, float delay = 0);
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(SceneObject* object);
+  /// Destroys now, not at the end of the frame. For scene unloading and engine shutdown.
+  void DestroyImmediate(SceneObject* object);
+  /// Every live object in creation order (roots and children).
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  /// Root objects of a scene in sibling order; sceneId 0 is the kept-across-loads set.
+  std::vector<SceneObject*> RootObjects(int sceneId) const;
+
+  /// While a construction batch is open, new components are not woken; closing the outermost
+  /// batch wakes them (Awake, OnEnable) in creation order. The scene loader builds in batches
+  /// so that every field and reference is set before any Awake runs.
+  void BeginConstruction();
+  void EndConstruction();
+
+  // --- look-ups among active objects of the loaded scenes ---
+  SceneObject* Find(const std::string& name) const;
+  /// "HUD/txt_TotalEnemies": a root object's name, then child names.
+  SceneObject* FindPath(const std::string& path, bool includeInactive = false) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (o->IsDestroyPending() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->IsDestroyPending() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+      for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+
+  // --- scenes (the scene layer drives these) ---
+  int CreateScene(const std::string& name, int buildIndex);
+  /// Destroys every object of the scene at once and forgets it.
+  void UnloadScene(int sceneId);
+  void SetActiveScene(int sceneId);
+  int activeSceneId() const { return activeScene_; }
+  const SceneInfo* Scene(int sceneId) const;
+  const SceneInfo* ActiveScene() const { return Scene(activeScene_); }
+  const std::vector<SceneInfo>& scenes() const { return scenes_; }
+
+  // --- systems ---
+  template <class T>
+  T& GetSystem() {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    AddSystem(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  void AddSystem(std::unique_ptr<EngineSystem> system);
+
+  // --- quitting ---
+  /// Asks the application to quit: every behaviour's OnApplicationQuit runs once, then the
+  /// runner stops at the end of the frame.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- routine and delayed-call plumbing used by Behaviour ---
+  void StartRoutine(Behaviour* owner, const std::string& name, Routine routine);
+  void StopRoutines(const Behaviour* owner, const std::string* name);
+  bool IsRoutineRunning(const Behaviour* owner, const std::string& name) const;
+  int RunningRoutineCount() const;
+  void AddDelayedCall(Behaviour* owner, const std::string& name, float delay, float repeat, std::function<void()> call);
+  void CancelDelayedCalls(const Behaviour* owner, const std::string* name);
+  bool IsInvoking(const Behaviour* owner, const std::string& name) const;
+  RoutineTask* currentTask() const { return currentTask_; }
+
+  // --- called by the object model ---
+  void ComponentAttached(Component* component);
+  void ActivationChanged(SceneObject* object, bool wasActive);
+  void BehaviourEnabledChanged(Behaviour* behaviour);
+
+ private:
+  void Wake(Behaviour* b);
+  void RunStarts();
+  void ResumeRoutines();
+  void RunDelayedCalls();
+  void FlushDestroyed();
+  void SweepRoutines();
+  void DestroyNow(SceneObject* object);
+  void DestroyComponentNow(Component* component);
+  void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
+  void Resume(RoutineTask* task);
+
+  TimeState time_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;  // sibling order of root objects (per scene by sceneId filter)
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<Ref<Behaviour>> pendingWake_;
+  int constructionDepth_ = 0;
+  std::vector<Ref<SceneObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  struct TimedDestroy { Ref<SceneObject> object; double at; };
+  std::vector<TimedDestroy> timedDestroy_;
+  std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  std::vector<std::unique_ptr<DelayedCall>> calls_;
+  uint64_t callSequence_ = 0;
+  RoutineTask* currentTask_ = nullptr;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<SceneInfo> scenes_;
+  int nextSceneId_ = 1;
+  int activeScene_ = 0;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  friend class Transform;
+  friend class SceneObject;
+};

@@ -1,0 +1,59 @@
+#include "platform/core/Ref.h"
+
+#include <vector>
+
+namespace {
+struct Slot {
+  EngineObject* object = nullptr;
+  uint32_t generation = 1;
+};
+
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is never used: index 0 means empty
+  std::vector<uint32_t> freeList;
+  int live = 0;
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+}  // namespace
+
+EngineObject::EngineObject() { handle_ = ObjectTable::Register(this); }
+EngineObject::~EngineObject() { ObjectTable::Unregister(handle_); }
+
+Handle ObjectTable::Register(EngineObject* object) {
+  Table& t = TheTable();
+  uint32_t index;
+  if (!t.freeList.empty()) {
+    index = t.freeList.back();
+    t.freeList.pop_back();
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back(Slot{});
+  }
+  t.slots[index].object = object;
+  ++t.live;
+  return Handle{index, t.slots[index].generation};
+}
+
+void ObjectTable::Unregister(Handle handle) {
+  Table& t = TheTable();
+  if (handle.index == 0 || handle.index >= t.slots.size()) return;
+  Slot& slot = t.slots[handle.index];
+  if (slot.generation != handle.generation) return;
+  slot.object = nullptr;
+  ++slot.generation;
+  t.freeList.push_back(handle.index);
+  --t.live;
+}
+
+EngineObject* ObjectTable::Resolve(Handle handle) {
+  Table& t = TheTable();
+  if (handle.index == 0 || handle.index >= t.slots.size()) return nullptr;
+  const Slot& slot = t.slots[handle.index];
+  return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
+int ObjectTable::LiveCount() { return TheTable().live; }

@@ -1,0 +1,39 @@
+// Internal: the scheduler's record of one routine started by name. Not for game code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+class Behaviour;
+
+struct RoutineTask {
+  enum class WaitKind { None, Time, Unscaled, Frame, Predicate };
+  Ref<Behaviour> owner;
+  const Behaviour* ownerId = nullptr;  // identity only, never dereferenced
+  std::string name;
+  Routine root;
+  std::coroutine_handle<> leaf;
+  WaitKind kind = WaitKind::None;
+  double until = 0;
+  int64_t waitFrame = 0;
+  std::function<bool()> predicate;
+  bool finished = false;
+  bool stopped = false;
+  bool running = false;
+};
+
+struct DelayedCall {
+  Ref<Behaviour> owner;
+  const Behaviour* ownerId = nullptr;
+  std::string name;
+  double due = 0;
+  float repeat = -1;  // < 0: once
+  int64_t addedFrame = 0;
+  uint64_t sequence = 0;
+  std::function<void()> call;
+  bool cancelled = false;
+};

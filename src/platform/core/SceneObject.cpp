@@ -1,0 +1,314 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+// ---------------------------------------------------------------- Component / Behaviour
+
+Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+void Behaviour::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (Engine::Exists()) Engine::Get().BehaviourEnabledChanged(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->ActiveInHierarchy(); }
+
+void Behaviour::StartRoutine(const std::string& name, Routine routine) {
+  if (!gameObject() || !gameObject()->ActiveInHierarchy()) {
+    Log::Warning("Routine \"" + name + "\" not started: object \"" + (gameObject() ? gameObject()->name : "?") +
+                 "\" is inactive. Activate it before starting routines.");
+    return;
+  }
+  Engine::Get().StartRoutine(this, name, std::move(routine));
+}
+void Behaviour::StopRoutine(const std::string& name) { Engine::Get().StopRoutines(this, &name); }
+void Behaviour::StopAllRoutines() { Engine::Get().StopRoutines(this, nullptr); }
+bool Behaviour::IsRoutineRunning(const std::string& name) const { return Engine::Get().IsRoutineRunning(this, name); }
+
+void Behaviour::Invoke(const std::string& name, float seconds, std::function<void()> call) {
+  Engine::Get().AddDelayedCall(this, name, seconds, -1, std::move(call));
+}
+void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatRate, std::function<void()> call) {
+  Engine::Get().AddDelayedCall(this, name, seconds, repeatRate, std::move(call));
+}
+void Behaviour::CancelInvoke(const std::string& name) { Engine::Get().CancelDelayedCalls(this, &name); }
+void Behaviour::CancelInvoke() { Engine::Get().CancelDelayedCalls(this, nullptr); }
+bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Get().IsInvoking(this, name); }
+
+// ---------------------------------------------------------------- Transform
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // children of a dirty transform are already dirty
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+const Mat4& Transform::LocalToWorld() const {
+  if (dirty_) {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->LocalToWorld() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::position() const { return Vec3(LocalToWorld()[3]); }
+
+void Transform::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f)) : p);
+}
+
+Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+
+void Transform::SetRotation(Quat q) {
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q));
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vec3 Transform::eulerAngles() const { return Math::EulerAngles(rotation()); }
+void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(Math::Euler(degrees)); }
+Vec3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vec3 Transform::forward() const { return rotation() * Math::Forward; }
+Vec3 Transform::right() const { return rotation() * Math::Right; }
+Vec3 Transform::up() const { return rotation() * Math::Up; }
+void Transform::SetForward(Vec3 f) { SetRotation(Math::LookRotation(f, Math::Up)); }
+
+Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformDirection(Vec3 d) const { return rotation() * d; }
+Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::Translate(Vec3 delta, bool worldSpace) {
+  SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
+  Quat r = Math::Euler(eulerDegrees);
+  if (worldSpace)
+    SetRotation(r * rotation());
+  else
+    SetLocalRotation(localRotation_ * r);
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+  Quat q = Math::AngleAxis(degrees, axis);
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+  Vec3 d = target - position();
+  if (glm::length(d) < Math::Epsilon) return;
+  SetRotation(Math::LookRotation(d, up));
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[index];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* t = this;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_)
+      if (!c->gameObject()->IsDestroyPending() && c->gameObject()->name == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    t = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (parent_) {
+    const auto& list = parent_->children_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return static_cast<int>(it - list.begin());
+  }
+  // Roots: index among the roots of the same scene.
+  int index = 0;
+  for (SceneObject* o : Engine::Get().roots_) {
+    if (o == gameObject()) return index;
+    if (o->sceneId() == gameObject()->sceneId()) ++index;
+  }
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_) {
+    auto& list = parent_->children_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+    return;
+  }
+  auto& roots = Engine::Get().roots_;
+  roots.erase(std::find(roots.begin(), roots.end(), gameObject()));
+  // Insert before the index-th root of the same scene.
+  int seen = 0;
+  auto it = roots.begin();
+  for (; it != roots.end(); ++it) {
+    if ((*it)->sceneId() != gameObject()->sceneId()) continue;
+    if (seen == index) break;
+    ++seen;
+  }
+  roots.insert(it, gameObject());
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(this)) {
+    Log::Error("Cannot parent \"" + gameObject()->name + "\" under its own descendant \"" +
+               newParent->gameObject()->name + "\".");
+    return;
+  }
+  SceneObject* self = gameObject();
+  bool wasActive = self->ActiveInHierarchy();
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+
+  Engine& engine = Engine::Get();
+  if (parent_) {
+    auto& list = parent_->children_;
+    list.erase(std::find(list.begin(), list.end(), this));
+  } else {
+    auto& roots = engine.roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
+  }
+  parent_ = newParent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    // A child lives in its parent's scene.
+    int scene = parent_->gameObject()->sceneId();
+    self->VisitSubtree(true, [scene](const SceneObject& o) {
+      const_cast<SceneObject&>(o).sceneId_ = scene;
+      return true;
+    });
+  } else {
+    engine.roots_.push_back(self);
+  }
+  MarkDirty();
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+  if (keepWorld) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
+    SetLocalScale(Vec3{parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z});
+  }
+  engine.ActivationChanged(self, wasActive);
+}
+
+// ---------------------------------------------------------------- SceneObject
+
+SceneObject::SceneObject(std::string objectName) : name(std::move(objectName)) {
+  auto t = std::make_unique<Transform>();
+  transform_ = t.get();
+  t->owner_ = this;
+  components_.push_back(std::move(t));
+}
+
+SceneObject::~SceneObject() {
+  // Components go first, last added first, while the object is still whole.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void SceneObject::SetLayer(int value) {
+  if (value < 0 || value > 31) {
+    Log::Warning("Layer " + std::to_string(value) + " of \"" + name + "\" is outside 0..31; clamped.");
+    value = std::clamp(value, 0, 31);
+  }
+  layer_ = value;
+}
+
+SceneObject* SceneObject::ParentObject() const {
+  Transform* p = transform_->parent();
+  return p ? p->gameObject() : nullptr;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->ParentObject())
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool wasActive = ActiveInHierarchy();
+  activeSelf_ = active;
+  if (Engine::Exists()) Engine::Get().ActivationChanged(this, wasActive);
+}
+
+Component* SceneObject::Attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(component));
+  if (Engine::Exists()) Engine::Get().ComponentAttached(raw);
+  return raw;
+}
+
+bool SceneObject::VisitSubtree(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const {
+  if (IsDestroyPending()) return true;
+  if (!includeInactive && !ActiveInHierarchy()) return true;
+  if (!visit(*this)) return false;
+  for (Transform* c : transform_->children())
+    if (!c->gameObject()->VisitSubtree(includeInactive, visit)) return false;
+  return true;
+}
+
+void Destroy(SceneObject* object, float delay) { Engine::Get().Destroy(object, delay); }
+void Destroy(Component* component) { Engine::Get().Destroy(component); }
+void DontDestroyOnLoad(SceneObject* object) { Engine::Get().DontDestroyOnLoad(object); }

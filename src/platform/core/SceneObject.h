@@ -1,0 +1,242 @@
+// Scene objects, their transforms and their components: the object model every layer builds on.
+// An object owns its components; the engine owns the objects. Callbacks arrive in the order
+// Awake, OnEnable, Start, then Update / LateUpdate every frame, OnDisable and OnDestroy at the end.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+class SceneObject;
+class Transform;
+class Engine;
+
+class Component : public EngineObject {
+ public:
+  ~Component() override = default;
+  SceneObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+  /// The type name scene files use for this component ("" for engine-internal ones).
+  virtual const char* TypeName() const { return ""; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  /// Enabled, and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // --- callbacks ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  /// Runs once for every live behaviour when the application quits.
+  virtual void OnApplicationQuit() {}
+
+  // --- routines ---
+  /// Starts `routine` under `name`; it runs at once up to its first wait.
+  void StartRoutine(const std::string& name, Routine routine);
+  void StartRoutine(Routine routine) { StartRoutine("", std::move(routine)); }
+  /// Stops every running routine of this behaviour started under `name`.
+  void StopRoutine(const std::string& name);
+  void StopAllRoutines();
+  bool IsRoutineRunning(const std::string& name) const;
+
+  // --- delayed calls, on game time ---
+  void Invoke(const std::string& name, float seconds, std::function<void()> call);
+  void InvokeRepeating(const std::string& name, float seconds, float repeatRate, std::function<void()> call);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+};
+
+class Transform final : public Component {
+ public:
+  // --- world space ---
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(Vec3 degrees);
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  // --- local space ---
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q);
+  Vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(Vec3 degrees);
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+
+  Vec3 forward() const;
+  Vec3 right() const;
+  Vec3 up() const;
+  void SetForward(Vec3 f);
+
+  const Mat4& LocalToWorld() const;
+  Mat4 WorldToLocal() const;
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const;
+  Vec3 InverseTransformDirection(Vec3 d) const;
+
+  void Translate(Vec3 delta, bool worldSpace = false);
+  void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+  void RotateAround(Vec3 point, Vec3 axis, float degrees);
+  void LookAt(Vec3 target, Vec3 up = Math::Up);
+  void LookAt(const Transform& target, Vec3 up = Math::Up) { LookAt(target.position(), up); }
+
+  // --- hierarchy ---
+  Transform* parent() const { return parent_; }
+  /// Moves under `newParent` (nullptr: to the scene root). With `keepWorld` the world position,
+  /// rotation and scale stay; without, the local values stay.
+  void SetParent(Transform* newParent, bool keepWorld = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  /// Child by name, or a path of names separated by '/'.
+  Transform* Find(const std::string& path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform* other) const;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  void MarkDirty();
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Mat4 world_{1.0f};
+  mutable bool dirty_ = true;
+};
+
+class SceneObject final : public EngineObject {
+ public:
+  explicit SceneObject(std::string objectName = "Object");
+  ~SceneObject() override;
+
+  std::string name;
+  std::string tag;
+
+  int layer() const { return layer_; }
+  /// Layers run 0..31; other values are clamped with a log line.
+  void SetLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform* transform() const { return transform_; }
+  /// The scene this object belongs to (0 for objects kept across scene loads).
+  int sceneId() const { return sceneId_; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+  /// Adds an already made component (used by the scene loader).
+  Component* Attach(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    return out;
+  }
+  /// First T on this object or its descendants, depth first in sibling order. Objects inactive in
+  /// the hierarchy are skipped unless `includeInactive`.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitSubtree(includeInactive, [&](const SceneObject& o) {
+      found = o.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitSubtree(includeInactive, [&](const SceneObject& o) {
+      for (T* t : o.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  /// First T on this object or its ancestors.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const {
+    for (const SceneObject* o = this; o; o = o->ParentObject()) {
+      if (!includeInactive && !o->ActiveInHierarchy()) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  SceneObject* ParentObject() const;
+
+  /// Walks this object and its descendants depth first; `visit` returns false to stop.
+  /// Returns false when stopped early.
+  bool VisitSubtree(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  int sceneId_ = 0;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// --- free functions of the object model (act on the running engine) ---
+
+/// Destroys the object and its children at the end of the frame (after `delay` seconds of game time).
+void Destroy(SceneObject* object, float delay = 0.0f);
+void Destroy(Component* component);
+/// Keeps the object (moved to the root) alive across scene loads.
+void DontDestroyOnLoad(SceneObject* object);

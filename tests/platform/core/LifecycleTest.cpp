@@ -1,0 +1,145 @@
+// Object lifecycle: callback order, activation, destruction and weak handles.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace {
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Behaviour {
+ public:
+  std::string id = "r";
+  void Awake() override { g_calls->push_back(id + ".Awake"); }
+  void OnEnable() override { g_calls->push_back(id + ".OnEnable"); }
+  void Start() override { g_calls->push_back(id + ".Start"); }
+  void Update() override { g_calls->push_back(id + ".Update"); }
+  void LateUpdate() override { g_calls->push_back(id + ".LateUpdate"); }
+  void OnDisable() override { g_calls->push_back(id + ".OnDisable"); }
+  void OnDestroy() override { g_calls->push_back(id + ".OnDestroy"); }
+};
+
+class RoutineRecorder : public Behaviour {
+ public:
+  void Start() override { StartRoutine("tick", Tick()); }
+  Routine Tick() {
+    for (;;) {
+      co_await NextFrame();
+      g_calls->push_back("routine");
+    }
+  }
+  void Update() override { g_calls->push_back("update"); }
+  void LateUpdate() override { g_calls->push_back("late"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  LifecycleTest() { g_calls = &calls; }
+  ~LifecycleTest() override {
+    engine.reset();  // its shutdown still reports to `calls`
+    g_calls = nullptr;
+  }
+  std::vector<std::string> calls;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+};
+}  // namespace
+
+TEST_F(LifecycleTest, CallbacksRunInOrder) {
+  SceneObject* o = engine->CreateObject("A");
+  o->AddComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  engine->Step();
+  engine->Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate",
+                                             "r.Update", "r.LateUpdate"}));
+  calls.clear();
+  Destroy(o);
+  EXPECT_TRUE(calls.empty()) << "destruction waits for the end of the frame";
+  engine->Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, AfterFrameRunsAfterUpdatesAndResumedRoutines) {
+  engine->CreateObject("A")->AddComponent<RoutineRecorder>();
+  engine->RunFrames(3);
+  // Frame 1: start + update (routine waits); frames 2 and 3 resume it between update and late.
+  EXPECT_EQ(calls, (std::vector<std::string>{"update", "late", "update", "routine", "late", "update", "routine", "late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesWhenActivated) {
+  SceneObject* o = engine->CreateObject("A");
+  o->SetActive(false);
+  o->AddComponent<Recorder>();
+  engine->Step();
+  EXPECT_TRUE(calls.empty());
+  o->SetActive(true);
+  engine->Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+  calls.clear();
+  o->SetActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, ChildFollowsParentActivation) {
+  SceneObject* parent = engine->CreateObject("P");
+  SceneObject* child = engine->CreateObject("C");
+  child->transform()->SetParent(parent->transform());
+  child->AddComponent<Recorder>()->id = "c";
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(calls.back(), "c.OnDisable");
+  EXPECT_EQ(engine->Find("C"), nullptr);
+  EXPECT_EQ(engine->FindPath("P/C", true), child);
+}
+
+TEST_F(LifecycleTest, RefReadsEmptyOnceDestroyed) {
+  SceneObject* o = engine->CreateObject("A");
+  Recorder* r = o->AddComponent<Recorder>();
+  Ref<SceneObject> objectRef(o);
+  Ref<Recorder> componentRef(r);
+  Ref<Behaviour> baseRef = componentRef;
+  Destroy(o);
+  EXPECT_TRUE(objectRef) << "still there until the end of the frame";
+  engine->Step();
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_FALSE(baseRef);
+  // A new object reusing the slot does not revive old handles.
+  engine->CreateObject("B");
+  EXPECT_FALSE(objectRef);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsTheObject) {
+  SceneObject* o = engine->CreateObject("A");
+  Ref<Recorder> r(o->AddComponent<Recorder>());
+  Destroy(r.Get());
+  engine->Step();
+  EXPECT_FALSE(r);
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(engine->Find("A"), o);
+}
+
+TEST_F(LifecycleTest, LookUpsSeeActiveObjectsOnly) {
+  SceneObject* a = engine->CreateObject("A");
+  SceneObject* b = engine->CreateObject("B");
+  b->AddComponent<Recorder>()->id = "b";
+  SceneObject* child = engine->CreateObject("Hidden");
+  child->transform()->SetParent(a->transform());
+  child->SetActive(false);
+  Recorder* hidden = child->AddComponent<Recorder>();
+  EXPECT_EQ(engine->FindObjectOfType<Recorder>()->id, "b");
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(a->GetComponentInChildren<Recorder>(true), hidden);
+  EXPECT_EQ(child->GetComponentInParent<Transform>(true), child->transform());
+  EXPECT_EQ(engine->FindObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsGameTime) {
+  Ref<SceneObject> o(engine->CreateObject("Corpse"));
+  Destroy(o.Get(), 1.0f);
+  engine->RunFrames(59);
+  EXPECT_TRUE(o);
+  engine->RunFrames(2);
+  EXPECT_FALSE(o);
+}
