@@ -1,0 +1,110 @@
+// Stored integer increments (read a key, write it back plus one: a coin counter, the ammo count
+// after a shot) through Prefs on a file database, against a bare SQLite loop that does the same
+// read and upsert on a connection with the same settings (WAL, synchronous=NORMAL).
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/prefs/Prefs.h"
+
+namespace {
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    static int counter = 0;
+    path = std::filesystem::temp_directory_path() /
+           ("skirmish-prefs-bench-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(path);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string File(const char* name) const { return (path / name).string(); }
+
+ private:
+  std::filesystem::path path;
+};
+
+int WrappingAdd(int value, int delta) {
+  return static_cast<int>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(delta));
+}
+
+void BM_PrefsIncrement(benchmark::State& state) {
+  BenchFolder folder;
+  auto prefs = Prefs::Open(folder.File("prefs.db"));
+  prefs->SetInt("coin", 0);
+  for (auto _ : state) prefs->SetInt("coin", WrappingAdd(prefs->GetInt("coin"), 1));
+  state.SetItemsProcessed(state.iterations());
+  if (prefs->GetInt("coin") != static_cast<int>(state.iterations())) state.SkipWithError("lost an increment");
+}
+BENCHMARK(BM_PrefsIncrement);
+
+/// The same work with nothing between the game and SQLite: the statements prepared once, the
+/// same table, the same pragmas.
+class BareStore {
+ public:
+  explicit BareStore(const std::string& file) {
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs (key TEXT NOT NULL PRIMARY KEY, value ANY NOT NULL"
+                 " CHECK (typeof(value) IN ('integer', 'real', 'text'))) STRICT, WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &select,
+                       nullptr);
+    sqlite3_prepare_v3(db,
+                       "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
+                       " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                       -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+  }
+  ~BareStore() {
+    sqlite3_finalize(select);
+    sqlite3_finalize(upsert);
+    sqlite3_close_v2(db);
+  }
+  bool Ready() const { return select && upsert; }
+
+  int Get(const char* key) {
+    sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+    int value = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int(select, 0) : 0;
+    sqlite3_reset(select);
+    return value;
+  }
+  void Set(const char* key, int value) {
+    sqlite3_bind_text(upsert, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(upsert, 2, value);
+    sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+  }
+
+ private:
+  sqlite3* db = nullptr;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+};
+
+void BM_BareSqliteIncrement(benchmark::State& state) {
+  BenchFolder folder;
+  BareStore store(folder.File("bare.db"));
+  if (!store.Ready()) {
+    state.SkipWithError("cannot prepare the bare SQLite statements");
+    return;
+  }
+  store.Set("coin", 0);
+  for (auto _ : state) store.Set("coin", WrappingAdd(store.Get("coin"), 1));
+  state.SetItemsProcessed(state.iterations());
+  if (store.Get("coin") != static_cast<int>(state.iterations())) state.SkipWithError("lost an increment");
+}
+BENCHMARK(BM_BareSqliteIncrement);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,105 @@
+// The saved-preferences store: 32-bit integers, 32-bit floats and strings by text key, kept with
+// their type in one SQLite database and committed as each value is written. Keys and values are
+// always bound as statement parameters; nothing the game or a player stores ever becomes SQL text.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+enum class PrefType { Int, Float, String };
+
+/// "int", "float" or "string": the names the maintenance command reads and prints.
+const char* PrefTypeName(PrefType type);
+
+/// One stored value as the maintenance listing shows it.
+struct PrefEntry {
+  std::string key;
+  PrefType type = PrefType::Int;
+  /// Text form of what is stored: a decimal integer (printed as stored, even one a player edited
+  /// beyond 32 bits), the shortest text that reads back as the same float, or the string itself.
+  std::string value;
+};
+
+class Prefs {
+ public:
+  /// Opens (or creates) the database file at `path`. Never fails: a file that cannot be opened,
+  /// is not a database, fails its integrity check or has another schema is renamed aside to
+  /// `path + ".corrupt-YYYYMMDD-HHMMSS"` (with its -wal and -shm files), one error line names both
+  /// paths, and the store starts empty in a new file. If even that is impossible (the folder is
+  /// not writable, the file is locked), the store runs in memory for this run and `Unsaved()` says so.
+  static std::unique_ptr<Prefs> Open(const std::string& path);
+  /// An empty store that lives in memory only; for tests and tools.
+  static std::unique_ptr<Prefs> OpenInMemory();
+
+  /// The process-wide store the game's accessors use. Opens `DefaultPath()` on first use, so the
+  /// data folder must be set (from --data-dir) before the first call.
+  static Prefs& Current();
+  /// Replaces the process-wide store and returns the previous one (empty if none was open yet).
+  /// Passing nullptr makes the next `Current()` open the default file again.
+  static std::unique_ptr<Prefs> SetCurrent(std::unique_ptr<Prefs> store);
+  /// DataFolder::File("prefs.db").
+  static std::string DefaultPath();
+
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  /// The stored integer; 0 when the key is missing or holds a float or string. An integer outside
+  /// 32 bits (only a hand-edited file has one) also reads as 0, with one warning per key; the
+  /// stored value is left as it is until the game writes the key again.
+  int GetInt(std::string_view key);
+  /// The stored float; 0.0 when missing, held as another type, or beyond the float range.
+  float GetFloat(std::string_view key);
+  /// The stored string; empty when missing or held as another type.
+  std::string GetString(std::string_view key);
+
+  /// Each write replaces the key's value and type and is committed before it returns. Returns false
+  /// (after an error line) when the value could not be saved; the previous value is kept then.
+  bool SetInt(std::string_view key, int value);
+  /// A NaN cannot be stored (SQLite keeps no NaN); it is refused with an error line.
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+
+  /// The key's type and value, or nothing when the key was never written.
+  std::optional<PrefEntry> Find(std::string_view key);
+  /// Every stored key, sorted by its bytes.
+  std::vector<PrefEntry> List();
+
+  /// The database file, or ":memory:".
+  const std::string& Path() const { return path; }
+  /// True when an unusable file was moved aside at open and this store started empty.
+  bool StartedFresh() const { return !movedAsideTo.empty(); }
+  /// Where the unusable file went; empty unless `StartedFresh()`.
+  const std::string& MovedAsideTo() const { return movedAsideTo; }
+  /// True when a file was asked for but could not be used at all: values live in memory and are
+  /// lost at exit.
+  bool Unsaved() const { return unsaved; }
+
+ private:
+  enum class ConnectResult { Ok, FileUnusable, Failed };
+
+  Prefs() = default;
+  ConnectResult Connect(const std::string& file, std::string& reason);
+  void Disconnect();
+  /// False (with `reason`) unless the file is ours or empty; `empty` says it needs the table.
+  bool Identify(std::string& reason, bool& empty);
+  ConnectResult CreateSchema(std::string& reason);
+  sqlite3_stmt* Lookup(std::string_view key);
+  bool Store(std::string_view key, sqlite3_stmt* bound);
+  void WarnOnce(std::string_view key, const std::string& message);
+
+  std::string path;
+  std::string movedAsideTo;
+  bool unsaved = false;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* selectValue = nullptr;
+  sqlite3_stmt* upsertValue = nullptr;
+  std::unordered_set<std::string> warnedKeys;
+};

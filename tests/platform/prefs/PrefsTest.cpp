@@ -1,0 +1,326 @@
+#include "platform/prefs/Prefs.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/DataFolder.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Stored {
+  const char* name;
+  std::function<void(Prefs&)> write;
+  int asInt;
+  float asFloat;
+  std::string asString;
+};
+
+// What the game reads back through each typed getter after one write. A key read as another type
+// than it was written gives the default; a string of digits is not an integer.
+const Stored kStoredValues[] = {
+    {"coin", [](Prefs& p) { p.SetInt("coin", 500); }, 500, 0.0f, ""},
+    {"negative", [](Prefs& p) { p.SetInt("negative", -1); }, -1, 0.0f, ""},
+    {"lowest", [](Prefs& p) { p.SetInt("lowest", INT_MIN); }, INT_MIN, 0.0f, ""},
+    {"highest", [](Prefs& p) { p.SetInt("highest", INT_MAX); }, INT_MAX, 0.0f, ""},
+    {"sensitivity", [](Prefs& p) { p.SetFloat("sensitivity", 3.0f); }, 0, 3.0f, ""},
+    {"tenth", [](Prefs& p) { p.SetFloat("tenth", 0.1f); }, 0, 0.1f, ""},
+    {"tiny", [](Prefs& p) { p.SetFloat("tiny", -1.0e-38f); }, 0, -1.0e-38f, ""},
+    {"playerName", [](Prefs& p) { p.SetString("playerName", "Player"); }, 0, 0.0f, "Player"},
+    {"digits", [](Prefs& p) { p.SetString("digits", "12"); }, 0, 0.0f, "12"},
+    {"decimal", [](Prefs& p) { p.SetString("decimal", "3.5"); }, 0, 0.0f, "3.5"},
+    {"retyped", [](Prefs& p) { p.SetInt("retyped", 7); p.SetString("retyped", "True"); }, 0, 0.0f, "True"},
+    {"never written", [](Prefs&) {}, 0, 0.0f, ""},
+};
+
+void ExpectReads(Prefs& prefs) {
+  for (const Stored& row : kStoredValues) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(prefs.GetInt(row.name), row.asInt);
+    EXPECT_EQ(prefs.GetFloat(row.name), row.asFloat);
+    EXPECT_EQ(prefs.GetString(row.name), row.asString);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// Runs SQL on a database file directly, as a player with the sqlite3 tool would.
+void EditDatabase(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+class PrefsFileTest : public testing::Test {
+ protected:
+  TempFolder folder;
+  std::string file = folder.File("prefs.db");
+};
+
+TEST_F(PrefsFileTest, ValuesKeepTheirTypeAcrossCloseAndReopen) {
+  {
+    auto prefs = Prefs::Open(file);
+    EXPECT_FALSE(prefs->StartedFresh());
+    EXPECT_FALSE(prefs->Unsaved());
+    for (const Stored& row : kStoredValues) row.write(*prefs);
+    ExpectReads(*prefs);
+  }
+  auto reopened = Prefs::Open(file);
+  EXPECT_FALSE(reopened->StartedFresh());
+  ExpectReads(*reopened);
+  EXPECT_FALSE(reopened->Find("never written"));
+}
+
+TEST(PrefsTest, InMemoryStoreReadsLikeAFile) {
+  auto prefs = Prefs::OpenInMemory();
+  for (const Stored& row : kStoredValues) row.write(*prefs);
+  ExpectReads(*prefs);
+}
+
+TEST(PrefsTest, KeysAreStoredLiterally) {
+  // Weapon keys end in a space; SQL-looking text is a key like any other.
+  const std::string keys[] = {"M4",
+                              "M4 ",
+                              " M4",
+                              "Sniper Rifle ",
+                              "",
+                              "x'); DROP TABLE prefs;--",
+                              "\" OR 1=1 --",
+                              "%_*?",
+                              "Gewehr \xC3\xBC",
+                              std::string("nul\0inside", 10)};
+  auto prefs = Prefs::OpenInMemory();
+  int n = 0;
+  for (const auto& key : keys) prefs->SetInt(key, ++n);
+  prefs->SetString("x'); DROP TABLE prefs;-- value", "'); DELETE FROM prefs;--");
+
+  n = 0;
+  for (const auto& key : keys) EXPECT_EQ(prefs->GetInt(key), ++n) << '"' << key << '"';
+  EXPECT_EQ(prefs->GetString("x'); DROP TABLE prefs;-- value"), "'); DELETE FROM prefs;--");
+  EXPECT_EQ(prefs->GetInt("M4  "), 0);
+  EXPECT_EQ(prefs->List().size(), std::size(keys) + 1);
+}
+
+TEST(PrefsTest, ListIsSortedByKeyWithTypes) {
+  auto prefs = Prefs::OpenInMemory();
+  prefs->SetString("playerName", "Player");
+  prefs->SetInt("M4 ", 1);
+  prefs->SetFloat("sensitivity", 0.1f);
+  prefs->SetInt("M4", -3);
+
+  auto entries = prefs->List();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].key, "M4");
+  EXPECT_EQ(entries[0].value, "-3");
+  EXPECT_EQ(entries[1].key, "M4 ");
+  EXPECT_EQ(entries[1].type, PrefType::Int);
+  EXPECT_EQ(entries[2].key, "playerName");
+  EXPECT_EQ(entries[2].type, PrefType::String);
+  EXPECT_EQ(entries[3].key, "sensitivity");
+  EXPECT_EQ(entries[3].type, PrefType::Float);
+  EXPECT_EQ(entries[3].value, "0.1");
+}
+
+TEST(PrefsTest, NaNIsRefusedAndThePreviousValueKept) {
+  auto prefs = Prefs::OpenInMemory();
+  prefs->SetFloat("sensitivity", 3.0f);
+  LogCapture log;
+  EXPECT_FALSE(prefs->SetFloat("sensitivity", std::nanf("")));
+  EXPECT_EQ(prefs->GetFloat("sensitivity"), 3.0f);
+  EXPECT_TRUE(log.Contains("sensitivity"));
+}
+
+TEST_F(PrefsFileTest, EditedValuesBeyondTheirRangeReadAsZeroWithOneWarning) {
+  Prefs::Open(file)->SetInt("coin", 500);
+  EditDatabase(file,
+               "UPDATE prefs SET value = 99999999999 WHERE key = 'coin';"
+               "INSERT INTO prefs VALUES ('debt', -2147483649), ('sensitivity', 1e300);");
+
+  auto prefs = Prefs::Open(file);
+  EXPECT_FALSE(prefs->StartedFresh());
+  LogCapture log;
+  EXPECT_EQ(prefs->GetInt("coin"), 0);
+  EXPECT_EQ(prefs->GetInt("coin"), 0);
+  EXPECT_EQ(prefs->GetInt("debt"), 0);
+  EXPECT_EQ(prefs->GetFloat("sensitivity"), 0.0f);
+  EXPECT_EQ(log.Count("\"coin\""), 1);
+  EXPECT_TRUE(log.Contains("99999999999"));
+  EXPECT_TRUE(log.Contains("\"debt\""));
+  EXPECT_TRUE(log.Contains("\"sensitivity\""));
+
+  // The listing shows what is really stored, so the player can see what to repair.
+  EXPECT_EQ(prefs->Find("coin")->value, "99999999999");
+  prefs->SetInt("coin", 500);
+  EXPECT_EQ(prefs->GetInt("coin"), 500);
+}
+
+TEST_F(PrefsFileTest, KilledWriterLosesNoCommittedValue) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Plays the game: one stored ammo count per shot, reported to the parent once committed.
+    close(fds[0]);
+    auto prefs = Prefs::Open(file);
+    for (int shot = 1;; ++shot) {
+      prefs->SetInt("M4 _ammo", shot);
+      prefs->SetString("shot " + std::to_string(shot), "fired");
+      if (write(fds[1], &shot, sizeof shot) != sizeof shot) _exit(1);
+    }
+  }
+  close(fds[1]);
+  int reported = 0, shot = 0;
+  while (reported < 300 && read(fds[0], &shot, sizeof shot) == sizeof shot) reported = shot;
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  while (read(fds[0], &shot, sizeof shot) == sizeof shot) reported = shot;
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_GE(reported, 300);
+  // The killed process never checkpointed: what it committed is only in the WAL.
+  EXPECT_TRUE(fs::exists(file + "-wal"));
+
+  auto prefs = Prefs::Open(file);
+  EXPECT_FALSE(prefs->StartedFresh());
+  EXPECT_GE(prefs->GetInt("M4 _ammo"), reported);
+  int missing = 0;
+  for (int i = 1; i <= reported; ++i)
+    if (prefs->GetString("shot " + std::to_string(i)) != "fired") ++missing;
+  EXPECT_EQ(missing, 0);
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const std::string& file)> make;
+};
+
+void MakeHealthyStore(const std::string& file) {
+  auto prefs = Prefs::Open(file);
+  for (int i = 0; i < 400; ++i) prefs->SetString("level " + std::to_string(i), std::string(40, 'x'));
+}
+
+const Damage kDamages[] = {
+    {"GarbageBytes",
+     [](const std::string& file) {
+       WriteFile(file, "this is not a database, just bytes \x01\x02\x03 repeated" + std::string(3000, '\xAB'));
+       WriteFile(file + "-wal", std::string(600, '\xCD'));
+     }},
+    {"SomeOtherDatabase", [](const std::string& file) { EditDatabase(file, "CREATE TABLE scores (name, points);"); }},
+    {"DamagedPages",
+     [](const std::string& file) {
+       MakeHealthyStore(file);
+       std::string bytes = ReadFile(file);
+       ASSERT_GT(bytes.size(), 4096u * 4);
+       for (size_t i = 4096 + 8; i < 4096 * 4; ++i) bytes[i] = static_cast<char>(i * 37);
+       WriteFile(file, bytes);
+     }},
+    {"NewerSchema",
+     [](const std::string& file) {
+       MakeHealthyStore(file);
+       EditDatabase(file, "PRAGMA user_version = 7;");
+     }},
+    {"FolderInTheWay", [](const std::string& file) { fs::create_directory(file); }},
+};
+
+class PrefsDamagedFileTest : public PrefsFileTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsDamagedFileTest, IsMovedAsideAndTheStoreStartsFresh) {
+  GetParam().make(file);
+  const bool hadWal = fs::exists(file + "-wal");
+  const std::string before = fs::is_regular_file(file) ? ReadFile(file) : "";
+
+  LogCapture log;
+  auto prefs = Prefs::Open(file);
+  ASSERT_TRUE(prefs->StartedFresh());
+  EXPECT_FALSE(prefs->Unsaved());
+  const std::string aside = prefs->MovedAsideTo();
+  EXPECT_EQ(aside.rfind(file + ".corrupt-", 0), 0u) << aside;
+  EXPECT_TRUE(fs::exists(aside));
+  if (fs::is_regular_file(aside)) {
+    EXPECT_EQ(ReadFile(aside), before);
+  }
+  if (hadWal) {
+    EXPECT_TRUE(fs::exists(aside + "-wal"));
+  }
+
+  bool oneLineNamesBoth = false;
+  for (const auto& line : log.Lines())
+    oneLineNamesBoth |= line.find(file + " ") != std::string::npos && line.find(aside) != std::string::npos;
+  EXPECT_TRUE(oneLineNamesBoth);
+
+  // The fresh store works and reads as a first run: the defaults get seeded again.
+  EXPECT_EQ(prefs->GetInt("Default"), 0);
+  EXPECT_TRUE(prefs->SetInt("Default", 1));
+  prefs.reset();
+  auto reopened = Prefs::Open(file);
+  EXPECT_FALSE(reopened->StartedFresh());
+  EXPECT_EQ(reopened->GetInt("Default"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, PrefsDamagedFileTest, testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFileTest, SecondDamagedFileInTheSameSecondGetsItsOwnName) {
+  WriteFile(file, std::string(2048, '\x11'));
+  const std::string first = Prefs::Open(file)->MovedAsideTo();
+  WriteFile(file, std::string(2048, '\x22'));
+  const std::string second = Prefs::Open(file)->MovedAsideTo();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(ReadFile(first), std::string(2048, '\x11'));
+  EXPECT_EQ(ReadFile(second), std::string(2048, '\x22'));
+}
+
+TEST_F(PrefsFileTest, UnreachableFileRunsInMemoryAndSaysSo) {
+  WriteFile(folder.File("not a folder"), "x");
+  LogCapture log;
+  auto prefs = Prefs::Open(folder.File("not a folder") + "/prefs.db");
+  EXPECT_TRUE(prefs->Unsaved());
+  EXPECT_FALSE(prefs->StartedFresh());
+  EXPECT_TRUE(log.Contains("nothing will be saved"));
+  EXPECT_TRUE(prefs->SetInt("coin", 500));
+  EXPECT_EQ(prefs->GetInt("coin"), 500);
+  EXPECT_EQ(ReadFile(folder.File("not a folder")), "x");
+}
+
+TEST_F(PrefsFileTest, CurrentOpensTheDataFolderFileOnFirstUse) {
+  auto previous = Prefs::SetCurrent(Prefs::OpenInMemory());
+  Prefs::Current().SetInt("coin", 1);
+  EXPECT_EQ(Prefs::Current().Path(), ":memory:");
+
+  DataFolder::SetPath(folder.path.string());
+  Prefs::SetCurrent(nullptr);
+  EXPECT_EQ(Prefs::Current().Path(), file);
+  EXPECT_EQ(Prefs::Current().GetInt("coin"), 0);
+  Prefs::Current().SetInt("coin", 2);
+  Prefs::SetCurrent(nullptr);
+  EXPECT_EQ(Prefs::Current().GetInt("coin"), 2);
+
+  Prefs::SetCurrent(std::move(previous));
+}
+
+}  // namespace
