@@ -1,1 +1,144 @@
-int main() { return 0; }
+// skirmish: the command line, the headless runner and (when built) the window loop.
+// Runs the fixed 60 Hz simulation; a headless run ends with one summary line on stdout.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "platform/core/Assets.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/PrefsCommand.h"
+#include "platform/scene/Digest.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+
+namespace {
+
+std::string DefaultAssets(const char* argv0) {
+  // Next to the executable's source tree when run from a build folder; else ./assets.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (!ec) {
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+      if (std::filesystem::is_regular_file(dir / "assets/scenes/build.json", ec)) return (dir / "assets").string();
+  }
+  (void)argv0;
+  return "assets";
+}
+
+int CheckScenes() {
+  Engine engine;
+  SceneManager& scenes = SceneManager::Get();
+  int failures = 0, checked = 0;
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto& entry : std::filesystem::directory_iterator(Assets::Path("scenes"), ec))
+    if (entry.path().extension() == ".json" && entry.path().filename() != "build.json") files.push_back(entry.path().string());
+  for (auto& entry : std::filesystem::directory_iterator(Assets::Path("templates"), ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& name : scenes.BuildList())
+    if (!std::filesystem::is_regular_file(scenes.ScenePath(name), ec)) {
+      std::fprintf(stderr, "%s: /scenes: build list names \"%s\", which has no scene file\n",
+                   Assets::Path("scenes/build.json").c_str(), name.c_str());
+      ++failures;
+    }
+  for (const std::string& file : files) {
+    ++checked;
+    try {
+      if (file.find("/templates/") != std::string::npos) {
+        std::string name = std::filesystem::path(file).stem().string();
+        SceneObject* o = Instantiate(name, Vec3{0, -1000, 0}, Math::Identity);
+        if (!o) throw SceneError(file, "/", "the template does not build (see the log)");
+        engine.DestroyImmediate(o);
+      } else {
+        SceneManager::CheckFile(file);
+      }
+    } catch (const SceneError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      ++failures;
+    }
+  }
+  for (const SceneCheck& check : SceneChecks()) failures += check.run();
+  std::printf("checked %d scene and template files: %s\n", checked, failures ? "FAILED" : "ok");
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(stderr, "skirmish: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (opt.help) {
+    std::printf("%s", UsageText());
+    return 0;
+  }
+  Assets::SetRoot(opt.assets.empty() ? DefaultAssets(argv[0]) : opt.assets);
+  if (!opt.dataDir.empty()) DataFolder::SetPath(opt.dataDir);
+  if (opt.verbose) Log::SetPrintLevel(LogLevel::Debug);
+
+  Subcommands().push_back({"prefs", [](const std::vector<std::string>& args) { return RunPrefsCommand(args); }});
+  for (const Subcommand& sub : Subcommands())
+    if (!opt.subcommand.empty() && opt.subcommand[0] == sub.name) return sub.run(opt.subcommand);
+  if (!opt.subcommand.empty()) {
+    std::fprintf(stderr, "skirmish: unknown command \"%s\"\n%s", opt.subcommand[0].c_str(), UsageText());
+    return 2;
+  }
+  if (opt.checkScenes) return CheckScenes();
+
+  uint64_t seed = opt.seed ? *opt.seed
+                           : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::Seed(seed);
+
+  if (!opt.headless && !WindowAvailable()) {
+    std::fprintf(stderr,
+                 "skirmish: no window can be opened here (no display, or this build has no renderer).\n"
+                 "  Run without a window:     ./play --headless --seconds 30\n"
+                 "  Take a picture offscreen: SDL_VIDEODRIVER=offscreen ./play --screenshot shot.png --seconds 5\n");
+    return 1;
+  }
+
+  Engine engine;
+  SceneManager& scenes = SceneManager::Get();
+  bool loadFailed = false;
+  scenes.onLoadError = [&](const SceneError& e) {
+    std::fprintf(stderr, "skirmish: scene refused: %s\n", e.what());
+    loadFailed = true;
+  };
+  for (const AppHook& hook : AppHooks()) hook.beforeScene(opt);
+  bool loaded = opt.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(opt.scene);
+  if (!loaded || loadFailed) {
+    if (!loadFailed) std::fprintf(stderr, "skirmish: no scene to start (see the log above)\n");
+    return 2;
+  }
+
+  int exitCode = 0;
+  if (opt.headless) {
+    float seconds = opt.seconds.value_or(60.0f);
+    int frames = static_cast<int>(seconds / engine.time().fixedStep + 0.5f);
+    int stepped = 0;
+    while (stepped < frames && !engine.quitRequested() && !loadFailed) {
+      engine.Step();
+      ++stepped;
+    }
+    for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
+    std::printf("scene=%s seconds=%.2f frames=%d seed=%llu\n", scenes.ActiveSceneName().c_str(),
+                static_cast<double>(engine.time().unscaledTime), stepped, static_cast<unsigned long long>(seed));
+  } else {
+    exitCode = RunWindow(opt, engine);
+  }
+  if (opt.digest) std::printf("digest=%s\n", SceneDigest().c_str());
+  if (loadFailed) return 2;
+  return exitCode;
+}

@@ -23,6 +23,8 @@ class EngineSystem {
   virtual void Step(float /*dt*/) {}      // step 6: navigation agents and physics move
   virtual void EndFrame() {}              // after step 8
   virtual void SceneUnloaded(int /*sceneId*/) {}
+  /// A scene finished loading and became active: its objects are awake, none has started.
+  virtual void SceneLoaded(int /*sceneId*/) {}
 };
 
 struct SceneInfo {
@@ -133,6 +135,7 @@ class Engine {
     return nullptr;
   }
   void AddSystem(std::unique_ptr<EngineSystem> system);
+  const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
   // --- quitting ---
   /// Asks the application to quit: every behaviour's OnApplicationQuit runs once, then the

@@ -1,0 +1,39 @@
+#include "platform/scene/ComponentRegistry.h"
+
+#include <cstdio>
+
+namespace {
+struct Tables {
+  std::map<std::string, ComponentRegistry::TypeInfo> byName;
+  std::map<std::type_index, std::string> nameOf;
+};
+Tables& TheTables() {
+  static Tables t;
+  return t;
+}
+}  // namespace
+
+void ComponentRegistry::Add(TypeInfo info) {
+  Tables& t = TheTables();
+  if (t.byName.count(info.name)) {
+    std::fprintf(stderr, "Component type \"%s\" is registered twice; the second registration is ignored.\n", info.name.c_str());
+    return;
+  }
+  t.nameOf[info.type] = info.name;
+  std::string name = info.name;
+  t.byName.emplace(name, std::move(info));
+}
+
+const ComponentRegistry::TypeInfo* ComponentRegistry::ByName(const std::string& name) {
+  auto& m = TheTables().byName;
+  auto it = m.find(name);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+const ComponentRegistry::TypeInfo* ComponentRegistry::ByType(std::type_index type) {
+  Tables& t = TheTables();
+  auto it = t.nameOf.find(type);
+  return it == t.nameOf.end() ? nullptr : ByName(it->second);
+}
+
+const std::map<std::string, ComponentRegistry::TypeInfo>& ComponentRegistry::All() { return TheTables().byName; }

@@ -1,0 +1,42 @@
+#include "platform/scene/Digest.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+
+std::string SceneStateText() {
+  std::string out;
+  Engine& engine = Engine::Get();
+  char buf[256];
+  for (auto& o : engine.objects()) {
+    if (o->IsDestroyPending()) continue;
+    Transform* t = o->transform();
+    Vec3 p = t->position();
+    Quat q = t->rotation();
+    const SceneInfo* scene = engine.Scene(o->sceneId());
+    std::snprintf(buf, sizeof buf, "%s|%d|%d|%s|%.5f,%.5f,%.5f|%.5f,%.5f,%.5f,%.5f\n", ObjectPath(o.get()).c_str(),
+                  o->activeSelf() ? 1 : 0, o->layer(), scene ? scene->name.c_str() : "(kept)", p.x, p.y, p.z, q.x, q.y,
+                  q.z, q.w);
+    out += buf;
+    for (auto& c : o->components()) {
+      const ComponentRegistry::TypeInfo* info = ComponentRegistry::ByType(typeid(*c));
+      if (!info) continue;
+      out += "  " + info->name + " " + info->write(*c).dump() + "\n";
+    }
+  }
+  return out;
+}
+
+std::string SceneDigest() {
+  std::string text = SceneStateText();
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ULL;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}

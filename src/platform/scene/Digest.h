@@ -1,0 +1,10 @@
+// One hash over the scene state (objects, transforms, registered component fields), printed by
+// `--digest` so that two runs can be compared.
+#pragma once
+
+#include <string>
+
+/// Canonical text of the state of every live object, in creation order.
+std::string SceneStateText();
+/// FNV-1a 64 of SceneStateText(), as 16 hex digits.
+std::string SceneDigest();

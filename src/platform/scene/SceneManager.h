@@ -1,0 +1,83 @@
+// Scene loading: the build list (assets/scenes/build.json), loading by name or build position,
+// asynchronous loads whose progress rises over frames, and objects kept across loads.
+// A refused scene file ends the load with a SceneError; the app prints it and exits non-zero.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/scene/Fields.h"
+
+class AsyncLoad {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  const std::string& sceneName() const { return name_; }
+
+ private:
+  friend class SceneManager;
+  std::string name_, path_;
+  int buildIndex_ = -1;
+  float progress_ = 0;
+  bool done_ = false, failed_ = false;
+  int stage_ = 0;  // 0 read, 1 build, 2 switch
+  Json file_;
+  size_t next_ = 0;
+  int sceneId_ = 0;
+  std::unique_ptr<LoadContext> ctx_;
+  std::vector<std::pair<SceneObject*, bool>> roots_;  // staged inactive, with their own active flag
+};
+
+class SceneManager : public EngineSystem {
+ public:
+  /// The running engine's scene manager (made on first use).
+  static SceneManager& Get();
+
+  int Order() const override { return 0; }
+  void SwitchScenes() override;
+
+  /// Scene names by build position, read from assets/scenes/build.json on first use.
+  const std::vector<std::string>& BuildList();
+  void SetBuildList(std::vector<std::string> names);
+  int BuildIndexOf(const std::string& name);
+  /// File of a scene: a build-list name maps to assets/scenes/<name>.json; a path ending in
+  /// .json is used as it is.
+  std::string ScenePath(const std::string& name);
+
+  /// Loads now, replacing every scene but the kept-across-loads objects. False on failure
+  /// (lastError() says why; the previous scene stays).
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int buildIndex);
+  /// Starts a load that builds over the next frames and switches when done. nullptr when the
+  /// name is unknown (logged).
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+  bool IsLoading() const { return static_cast<bool>(pending_); }
+
+  std::string ActiveSceneName() const;
+  int ActiveSceneBuildIndex() const;
+
+  const std::optional<SceneError>& lastError() const { return lastError_; }
+  /// Called when a load is refused (the app ends the run with the message).
+  std::function<void(const SceneError&)> onLoadError;
+
+  /// Builds every object of a scene file into a throwaway scene without waking anything, to check
+  /// types, fields and references. Throws SceneError.
+  static void CheckFile(const std::string& path);
+
+ private:
+  void Fail(AsyncLoad& load, const SceneError& error);
+  void BuildSome(AsyncLoad& load, size_t count);
+  void Activate(AsyncLoad& load);
+  void Begin(AsyncLoad& load);
+
+  std::vector<std::string> buildList_;
+  bool buildListRead_ = false;
+  std::shared_ptr<AsyncLoad> pending_;
+  std::optional<SceneError> lastError_;
+};
