@@ -1,0 +1,142 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
+
+SK_COMPONENT(AudioSource, "AudioSource") {
+  f.Field("clip", &AudioSource::clip);
+  f.Field("volume", &AudioSource::volume);
+  f.Field("pitch", &AudioSource::pitch);
+  f.Field("spatialBlend", &AudioSource::spatialBlend);
+  f.Field("minDistance", &AudioSource::minDistance);
+  f.Field("maxDistance", &AudioSource::maxDistance);
+  f.Field("rolloffMode", &AudioSource::rolloffMode);
+  f.Field("loop", &AudioSource::loop);
+  f.Field("playOnAwake", &AudioSource::playOnAwake);
+  f.Field("mute", &AudioSource::mute);
+}
+SK_COMPONENT(AudioListener, "AudioListener") {}
+
+namespace {
+AudioOutput* g_output = nullptr;
+}
+
+float AudioMixer::masterVolume = 1.0f;
+
+void AudioSource::Awake() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { Stop(); }
+
+void AudioSource::Play() {
+  if (!clip) return;
+  Stop();
+  playStart_ = Time::timeAsDouble();
+  voice_ = AudioMixer::Get().Record(*this, *clip.clip, volume, false);
+}
+
+void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
+  if (!oneShot) return;
+  AudioMixer::Get().Record(*this, *oneShot.clip, volume * volumeScale, true);
+}
+
+void AudioSource::Stop() {
+  if (voice_ && g_output) g_output->Stop(voice_);
+  voice_ = 0;
+  playStart_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+  if (playStart_ < 0 || !clip) return false;
+  if (voice_ && g_output) return g_output->IsPlaying(voice_);
+  if (loop) return true;
+  // Headless: the clip plays for its length in game time (slowed or sped by pitch).
+  float length = clip.length() / std::max(0.01f, std::abs(pitch));
+  return Time::timeAsDouble() - playStart_ < length;
+}
+
+void AudioSource::SetClip(const std::string& clipName) { clip.clip = clipName.empty() ? nullptr : AudioClip::Get(clipName); }
+
+AudioListener* AudioListener::Active() {
+  for (AudioListener* l : Engine::Get().FindObjectsOfType<AudioListener>())
+    if (l->isActiveAndEnabled()) return l;
+  return nullptr;
+}
+
+AudioMixer& AudioMixer::Get() { return Engine::Get().GetSystem<AudioMixer>(); }
+void AudioMixer::SetOutput(AudioOutput* output) { g_output = output; }
+AudioOutput* AudioMixer::Output() { return g_output; }
+
+int AudioMixer::CountPlayed(const std::string& clip) const {
+  return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+}
+
+void AudioMixer::Attenuate(const AudioSource& source, float& volume, float& pan) {
+  pan = 0;
+  AudioListener* listener = AudioListener::Active();
+  if (!listener) {
+    volume = 0;
+    return;
+  }
+  volume *= masterVolume;
+  if (source.spatialBlend <= 0) return;
+  Vec3 offset = source.transform()->position() - listener->transform()->position();
+  float d = glm::length(offset);
+  float minD = std::max(0.01f, source.minDistance), maxD = std::max(minD, source.maxDistance);
+  float gain;
+  if (source.rolloffMode == AudioRolloffMode::Linear)
+    gain = 1.0f - std::clamp((d - minD) / (maxD - minD + 1e-6f), 0.0f, 1.0f);
+  else
+    gain = d <= minD ? 1.0f : (d >= maxD ? 0.0f : minD / d);
+  if (d > 1e-4f) {
+    Vec3 local = listener->transform()->InverseTransformDirection(offset / d);
+    pan = std::clamp(local.x, -1.0f, 1.0f) * source.spatialBlend;
+  }
+  volume *= 1.0f + (gain - 1.0f) * std::clamp(source.spatialBlend, 0.0f, 1.0f);
+}
+
+int AudioMixer::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
+  PlayRecord r;
+  r.time = Time::timeAsDouble();
+  r.clip = clip.name;
+  r.object = source.gameObject()->name;
+  r.volume = volume;
+  r.pitch = source.pitch;
+  r.spatialBlend = source.spatialBlend;
+  r.oneShot = oneShot;
+  r.loop = source.loop && !oneShot;
+  r.position = source.transform()->position();
+  r.heard = AudioListener::Active() != nullptr;
+  played_.push_back(r);
+  if (played_.size() > 4096) played_.erase(played_.begin(), played_.begin() + 1024);  // long runs keep the recent past
+  if (!g_output || source.mute || !clip.found) return 0;
+  float v = volume, pan = 0;
+  Attenuate(source, v, pan);
+  int id = g_output->Play(clip, v, source.pitch, r.loop);
+  if (id) {
+    g_output->Place(id, v, pan);
+    voices_.push_back({Ref<AudioSource>(const_cast<AudioSource*>(&source)), id, volume});
+  }
+  return id;
+}
+
+void AudioMixer::Step(float) {
+  if (!g_output) return;
+  // Positional voices follow their sources and the listener.
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    AudioSource* s = it->source.Get();
+    if (!s || !g_output->IsPlaying(it->id)) {
+      it = voices_.erase(it);
+      continue;
+    }
+    float v = it->volume, pan = 0;
+    Attenuate(*s, v, pan);
+    g_output->Place(it->id, v, pan);
+    ++it;
+  }
+}

@@ -1,0 +1,105 @@
+// Sound sources and the listener. Every play goes to the mixer: headless it only records what
+// played and when (tests read that); in a window the real output plays it, positioned relative to
+// the active listener.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Engine.h"
+
+enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
+
+class AudioSource : public Behaviour {
+ public:
+  AudioClipRef clip;
+  float volume = 1;
+  float pitch = 1;
+  /// 0 plays flat (menus, the player's own weapon), 1 fully positional.
+  float spatialBlend = 0;
+  float minDistance = 1;
+  float maxDistance = 500;
+  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  void Play();
+  void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
+  void Stop();
+  /// The main clip is playing (one-shots do not count).
+  bool isPlaying() const;
+  void SetClip(const std::string& clipName);
+
+ private:
+  double playStart_ = -1;
+  int voice_ = 0;
+};
+
+/// The ears of the scene; only an enabled listener on an active object hears anything.
+class AudioListener : public Behaviour {
+ public:
+  /// The listener that hears, or nullptr.
+  static AudioListener* Active();
+};
+
+struct PlayRecord {
+  double time = 0;  // game time
+  std::string clip;
+  std::string object;
+  float volume = 1;
+  float pitch = 1;
+  float spatialBlend = 0;
+  bool oneShot = false;
+  bool loop = false;
+  Vec3 position{0, 0, 0};
+  bool heard = true;  // an active listener existed
+};
+
+/// Where real output plugs in (the window build sets one); headless there is none.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  /// Returns a voice id (0: not played).
+  virtual int Play(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+  virtual void Stop(int voice) = 0;
+  virtual bool IsPlaying(int voice) const = 0;
+  /// Per step: volume and stereo position of a playing voice, from the listener's point of view.
+  virtual void Place(int voice, float volume, float pan) = 0;
+};
+
+class AudioMixer : public EngineSystem {
+ public:
+  static AudioMixer& Get();
+  int Order() const override { return 90; }
+  void Step(float dt) override;
+
+  const std::vector<PlayRecord>& played() const { return played_; }
+  int CountPlayed(const std::string& clip) const;
+  void ClearRecord() { played_.clear(); }
+
+  /// Process-wide real output (nullptr headless). Not owned.
+  static void SetOutput(AudioOutput* output);
+  static AudioOutput* Output();
+  /// Master volume of the listener (0..1).
+  static float masterVolume;
+
+  int Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
+  /// Volume after distance attenuation, and pan -1..1, of a source for the active listener.
+  static void Attenuate(const AudioSource& source, float& volume, float& pan);
+
+ private:
+  std::vector<PlayRecord> played_;
+  struct Voice {
+    Ref<AudioSource> source;
+    int id;
+    float volume;
+  };
+  std::vector<Voice> voices_;
+};
