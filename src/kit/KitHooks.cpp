@@ -1,0 +1,4 @@
+#include "kit/KitHooks.h"
+
+PlayerHooks* KitHooks::player = nullptr;
+SoldierHooks* KitHooks::soldiers = nullptr;

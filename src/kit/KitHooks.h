@@ -1,0 +1,36 @@
+// The points where the shooter kit reports to the game. The kit never includes a game header: the
+// game implements these interfaces and registers them when its scene starts (and clears them when
+// the scene ends). With nothing registered the kit simply does not report.
+#pragma once
+
+class WeaponUnit;
+class NpcHealth;
+class SceneObject;
+
+/// What a mission (or a match) wants to hear from the player's side of the kit.
+class PlayerHooks {
+ public:
+  virtual ~PlayerHooks() = default;
+  /// The player's body died.
+  virtual void PlayerDied() {}
+  /// A weapon selection ended; `weapon` is now in hand.
+  virtual void CurrentWeaponChanged(WeaponUnit* /*weapon*/) {}
+  /// The active weapon was refilled automatically (a short ammunition notice).
+  virtual void AmmoRefilled() {}
+};
+
+/// What a mission (or a match) wants to hear from the soldiers' side of the kit.
+class SoldierHooks {
+ public:
+  virtual ~SoldierHooks() = default;
+  /// A soldier died; `killer` is the attacker's object (the player's, or another soldier's).
+  virtual void SoldierKilled(NpcHealth* /*victim*/, SceneObject* /*killer*/, bool /*byPlayer*/) {}
+  /// A killing head shot by the player from close range on a zone that counts head shots.
+  virtual void HeadShot() {}
+};
+
+class KitHooks {
+ public:
+  static PlayerHooks* player;
+  static SoldierHooks* soldiers;
+};
