@@ -1,0 +1,192 @@
+// The renderer under SDL's offscreen driver: what reaches the picture for primitives, sky,
+// fills and text, and the per-frame counters. Skips where no GL context can be made.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/PictureFile.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace {
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const Picture& p, int x, int y) {
+  const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+  return {px[0], px[1], px[2]};
+}
+
+int CountDiffering(const Picture& a, const Picture& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) {
+    if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+  }
+  return n;
+}
+
+class RendererTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    window = new Window;
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.offscreen = true;
+    o.vsync = false;
+    if (!window->Open(o, SKIRMISH_ASSETS)) {
+      reason = window->LastError();
+      delete window;
+      window = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete window;
+    window = nullptr;
+  }
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no GL context: " << reason;
+  }
+  Renderer& R() { return window->renderer(); }
+
+  // A frame of the default 320 x 180 window with a camera at head height looking along +Z.
+  void Begin(int w = 320, int h = 180, uint32_t target = 0) {
+    R().BeginFrame(w, h, target);
+    CameraView cam;
+    cam.position = {0, 1.6f, 0};
+    cam.aspect = static_cast<float>(w) / h;
+    R().SetCamera(cam);
+    R().SetLighting(SceneLighting{});
+    R().UseSky(true);
+  }
+  Picture End() {
+    R().EndFrame();
+    auto p = R().ReadPixels();
+    EXPECT_TRUE(p.has_value());
+    return p ? *p : Picture{};
+  }
+
+  static inline Window* window = nullptr;
+  static inline std::string reason;
+};
+
+glm::mat4 Place(glm::vec3 position, glm::vec3 size) {
+  return glm::scale(glm::translate(glm::mat4(1), position), size);
+}
+
+TEST_F(RendererTest, PrimitivesAndTextChangeThePicture) {
+  Begin();
+  Picture sky = End();
+
+  Begin();
+  R().DrawPrimitive(PrimitiveKind::Plane, Place({0, 0, 20}, {60, 1, 60}), {0.35f, 0.5f, 0.3f, 1});
+  R().DrawPrimitive(PrimitiveKind::Box, Place({0, 1.6f, 6}, {1.5f, 1.5f, 1.5f}), {0.9f, 0.1f, 0.1f, 1});
+  R().DrawPrimitive(PrimitiveKind::Capsule, Place({-3, 1, 8}, {0.6f, 1.8f, 0.6f}), {0.2f, 0.3f, 0.9f, 1});
+  R().DrawPrimitive(PrimitiveKind::Sphere, Place({3, 1.5f, 8}, {1, 1, 1}), {0.9f, 0.8f, 0.2f, 1});
+  R().DrawPrimitive(PrimitiveKind::Cylinder, Place({5, 1, 12}, {1, 2, 1}), {0.6f, 0.6f, 0.6f, 1});
+  R().DrawText("Skirmish", 24, {8, 8, 200, 40}, {1, 1, 1, 1});
+  Picture scene = End();
+  PictureFile::SavePng(testing::TempDir() + "render_scene.png", scene);
+
+  EXPECT_GT(CountDiffering(sky, scene), scene.width * scene.height / 10);
+  // The box straight ahead fills the centre: mostly red, lit or shaded.
+  Rgb centre = At(scene, 160, 90);
+  EXPECT_GT(centre.r, 2 * centre.g);
+  EXPECT_GT(centre.r, 2 * centre.b);
+  // The sky is lighter towards the horizon than at the top of the frame in the empty picture.
+  Rgb top = At(sky, 160, 0), mid = At(sky, 160, 90);
+  EXPECT_LT(top.r, mid.r);
+  // Text: white pixels where the word is, none in the empty picture.
+  int bright = 0;
+  for (int y = 8; y < 40; ++y)
+    for (int x = 8; x < 120; ++x) {
+      Rgb c = At(scene, x, y);
+      if (c.r > 240 && c.g > 240 && c.b > 240) ++bright;
+    }
+  EXPECT_GT(bright, 30);
+}
+
+TEST_F(RendererTest, OneDrawCallPerMeshAndLookWithTrianglesCounted) {
+  Begin();
+  for (int i = 0; i < 10; ++i) R().DrawPrimitive(PrimitiveKind::Box, Place({float(i) - 5, 1, 10}, {0.5f, 0.5f, 0.5f}), {1, 0, 0, 1});
+  for (int i = 0; i < 4; ++i) R().DrawPrimitive(PrimitiveKind::Box, Place({float(i), 3, 10}, {0.5f, 0.5f, 0.5f}), {1, 1, 0, 0.5f});
+  R().DrawPrimitive(PrimitiveKind::Sphere, Place({0, 2, 10}, {1, 1, 1}), {0, 1, 0, 1});
+  R().DrawPrimitive(PrimitiveKind::Box, Place({0, 2, 10}, {0, 1, 1}), {0, 1, 0, 1});  // flat: skipped
+  R().DrawRect({0, 0, 10, 10}, {1, 1, 1, 1});
+  R().DrawRect({20, 0, 10, 10}, {1, 0, 1, 1});
+  End();
+  const FrameStats& s = R().Stats();
+  // sky + solid boxes + see-through boxes + sphere + one UI batch (both rects share the white texture)
+  EXPECT_EQ(s.drawCalls, 5);
+  EXPECT_EQ(s.meshInstances, 15);
+  const int64_t sphere = Meshes::Build(PrimitiveKind::Sphere).TriangleCount();
+  EXPECT_EQ(s.triangles, 1 + 14 * 12 + sphere + 4);
+}
+
+struct FillCase {
+  FillMethod method;
+  FillOrigin origin;
+  bool clockwise;
+  float amount;
+  // Which quarter cells of the 2 x 2 grid (top-left, top-right, bottom-left, bottom-right) end up white.
+  bool tl, tr, bl, br;
+};
+
+class FillTest : public RendererTest, public testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, FilledPartOfTheImageIsDrawn) {
+  const FillCase& c = GetParam();
+  R().BeginFrame(200, 200);
+  R().UseSky(false);
+  R().SetClearColor({0, 0, 0, 1});
+  R().DrawImage(0, {0, 0, 200, 200}, {1, 1, 1, 1}, c.method, c.amount, c.origin, c.clockwise);
+  Picture p = End();
+  auto white = [&](int x, int y) { return At(p, x, y).r > 200; };
+  EXPECT_EQ(white(60, 40), c.tl) << "top-left";
+  EXPECT_EQ(white(140, 40), c.tr) << "top-right";
+  EXPECT_EQ(white(60, 160), c.bl) << "bottom-left";
+  EXPECT_EQ(white(140, 160), c.br) << "bottom-right";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, FillTest,
+    testing::Values(FillCase{FillMethod::Horizontal, FillOrigin::Left, true, 0.5f, true, false, true, false},
+                    FillCase{FillMethod::Horizontal, FillOrigin::Right, true, 0.5f, false, true, false, true},
+                    FillCase{FillMethod::Vertical, FillOrigin::Bottom, true, 0.5f, false, false, true, true},
+                    FillCase{FillMethod::Radial360, FillOrigin::Top, true, 0.25f, false, true, false, false},
+                    FillCase{FillMethod::Radial360, FillOrigin::Top, false, 0.25f, true, false, false, false},
+                    FillCase{FillMethod::Radial360, FillOrigin::Bottom, true, 0.75f, true, true, true, false},
+                    FillCase{FillMethod::Radial360, FillOrigin::Left, true, 0.0f, false, false, false, false},
+                    FillCase{FillMethod::None, FillOrigin::Left, true, 0.1f, true, true, true, true}));
+
+TEST_F(RendererTest, OffscreenTargetHasItsOwnSizeAndPngRoundTrips) {
+  uint32_t target = R().CreateTarget(64, 48);
+  ASSERT_NE(target, 0u);
+  Begin(64, 48, target);
+  R().DrawRect({0, 0, 32, 48}, {0, 0, 1, 1});
+  Picture p = End();
+  ASSERT_EQ(p.width, 64);
+  ASSERT_EQ(p.height, 48);
+  EXPECT_GT(At(p, 10, 10).b, 250);
+  EXPECT_EQ(At(p, 10, 10).r, 0);
+  const std::string file = testing::TempDir() + "render_target.png";
+  ASSERT_TRUE(R().SaveScreenshot(file));
+  auto back = PictureFile::Load(file);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(CountDiffering(*back, p), 0);
+  R().DestroyTarget(target);
+}
+
+TEST_F(RendererTest, MissingPictureDrawsWhiteAndIsReportedOnce) {
+  LogCapture log;
+  TextureId a = R().LoadTexture("ui/no_such_picture.png");
+  TextureId b = R().LoadTexture("ui/no_such_picture.png");
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 0u);
+  EXPECT_EQ(log.Count("no_such_picture"), 1);
+  EXPECT_FALSE(PictureFile::SavePng(testing::TempDir() + "no/such/folder/x.png", Picture::Solid(2, 2, 0, 0, 0)));
+}
+}  // namespace
