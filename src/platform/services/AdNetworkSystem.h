@@ -1,0 +1,22 @@
+// Runs the local ad network inside the engine: made on first GetSystem, it reads the player's
+// adnetwork.json, becomes the game's AdClient, and ticks the network on real (unscaled) step time,
+// so an ad shown over a paused game still plays out.
+#pragma once
+
+#include "platform/core/Engine.h"
+#include "platform/services/LocalAdNetwork.h"
+
+class AdNetworkSystem final : public EngineSystem {
+ public:
+  /// Reads DataFolder::File("adnetwork.json"). Serves the built-in creatives until the app calls
+  /// network().LoadCreatives with the shipped assets/ads/creatives.json.
+  AdNetworkSystem();
+  ~AdNetworkSystem() override;
+
+  void Step(float dt) override;
+
+  LocalAdNetwork& network() { return network_; }
+
+ private:
+  LocalAdNetwork network_;
+};
