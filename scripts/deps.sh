@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev
   libbullet-dev librecast-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev
+  libgl1-mesa-dri libegl-mesa0 libgles2 libegl1
   fonts-dejavu-core espeak-ng
 )
 missing=()
