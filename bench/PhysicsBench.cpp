@@ -1,0 +1,127 @@
+// Ray casts in a level-sized static world: a 200 x 200 m ground with 300 boxes of buildings, walls
+// and cover, hit by eye-height rays in all directions (the soldiers' sight rays and the player's aim
+// ray): closest hit and all hits; and one capsule move on that ground.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+struct Block {
+  Vec3 center, half;
+  float yaw;
+  int layer;
+};
+
+struct Ray {
+  Vec3 origin, direction;
+};
+
+// The same layout on every run: the engine's random source, seeded.
+std::vector<Block> LevelBlocks() {
+  Random::Seed(20240601);
+  std::vector<Block> blocks;
+  for (int i = 0; i < 300; ++i) {
+    Block b;
+    int kind = i % 3;  // buildings, walls, cover
+    if (kind == 0) b.half = {Random::Range(3.0f, 8.0f), Random::Range(3.0f, 10.0f), Random::Range(3.0f, 8.0f)};
+    if (kind == 1) b.half = {Random::Range(4.0f, 15.0f), Random::Range(1.0f, 2.0f), 0.25f};
+    if (kind == 2) b.half = {Random::Range(0.5f, 1.0f), Random::Range(0.4f, 0.7f), Random::Range(0.5f, 1.0f)};
+    b.center = {Random::Range(-95.0f, 95.0f), b.half.y, Random::Range(-95.0f, 95.0f)};
+    b.yaw = Random::Range(0.0f, 180.0f);
+    b.layer = kind == 2 ? 10 : 0;
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+std::vector<Ray> EyeRays(int count) {
+  Random::Seed(7);
+  std::vector<Ray> rays;
+  for (int i = 0; i < count; ++i) {
+    Vec3 origin{Random::Range(-90.0f, 90.0f), Random::Range(1.2f, 1.8f), Random::Range(-90.0f, 90.0f)};
+    float yaw = Random::Range(0.0f, 360.0f), pitch = Random::Range(-10.0f, 5.0f);
+    rays.push_back({origin, Math::Euler(pitch, yaw, 0.0f) * Math::Forward});
+  }
+  return rays;
+}
+
+struct Level {
+  PhysicsWorld world;
+  Level() {
+    ColliderSettings ground;
+    ground.position = {0, -0.5f, 0};
+    ground.isStatic = true;
+    world.AddBox({100, 0.5f, 100}, ground);
+    for (const Block& b : LevelBlocks()) {
+      ColliderSettings s;
+      s.position = b.center;
+      s.rotation = Math::AngleAxis(b.yaw, Math::Up);
+      s.layer = b.layer;
+      s.isStatic = true;
+      world.AddBox(b.half, s);
+    }
+  }
+};
+
+constexpr float kRayLength = 200.0f;
+constexpr LayerMask kSightMask = 1059841u;  // layers 0, 10, 11, 13, 20
+
+void BM_RaycastClosest(benchmark::State& state) {
+  Level level;
+  std::vector<Ray> rays = EyeRays(4096);
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 4095];
+    auto hit = level.world.Raycast(r.origin, r.direction, kRayLength, kSightMask);
+    hits += hit.has_value();
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hitRate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RaycastClosest);
+
+void BM_RaycastAll(benchmark::State& state) {
+  Level level;
+  std::vector<Ray> rays = EyeRays(4096);
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 4095];
+    auto all = level.world.RaycastAll(r.origin, r.direction, kRayLength, kSightMask);
+    hits += all.size();
+    benchmark::DoNotOptimize(all);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hitsPerRay"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_RaycastAll);
+
+// One frame of a soldier walking across the level: sweeps, slides and the ground probe.
+void BM_MoveCapsule(benchmark::State& state) {
+  Level level;
+  ColliderSettings s;
+  s.position = {0, 2, 0};
+  ColliderId capsule = level.world.AddCapsule(0.4f, 1.8f, s);
+  std::vector<Ray> rays = EyeRays(64);
+  std::size_t i = 0, frame = 0;
+  for (auto _ : state) {
+    if (++frame % 240 == 0) {  // every four seconds, a new heading from a new spot
+      const Ray& r = rays[i++ & 63];
+      level.world.SetPose(capsule, {r.origin.x, 3.0f, r.origin.z}, Math::Identity);
+    }
+    Vec3 heading = rays[i & 63].direction;
+    MoveResult m = level.world.MoveCapsule(capsule, Vec3(heading.x * 4.0f, -1.0f, heading.z * 4.0f) / 60.0f);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MoveCapsule);
+
+}  // namespace
+
+BENCHMARK_MAIN();
