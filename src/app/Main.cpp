@@ -59,14 +59,13 @@ int CheckScenes() {
         if (!o) throw SceneError(file, "/", "the template does not build (see the log)");
         engine.DestroyImmediate(o);
       } else {
-        SceneManager::CheckFile(file);
+        failures += SceneManager::CheckFile(file);
       }
     } catch (const SceneError& e) {
       std::fprintf(stderr, "%s\n", e.what());
       ++failures;
     }
   }
-  for (const SceneCheck& check : SceneChecks()) failures += check.run();
   std::printf("checked %d scene and template files: %s\n", checked, failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }

@@ -7,10 +7,6 @@ std::vector<Subcommand>& Subcommands() {
   static std::vector<Subcommand> list;
   return list;
 }
-std::vector<SceneCheck>& SceneChecks() {
-  static std::vector<SceneCheck> list;
-  return list;
-}
 std::vector<AppHook>& AppHooks() {
   static std::vector<AppHook> list;
   return list;

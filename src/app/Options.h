@@ -37,13 +37,6 @@ struct Subcommand {
 };
 std::vector<Subcommand>& Subcommands();
 
-struct SceneCheck {
-  std::string name;
-  /// Returns the number of broken rules, each printed to stderr with its file.
-  std::function<int()> run;
-};
-std::vector<SceneCheck>& SceneChecks();
-
 struct AppHook {
   std::function<void(const Options&)> beforeScene = [](const Options&) {};
   std::function<void(const Options&)> afterRun = [](const Options&) {};

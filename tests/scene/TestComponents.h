@@ -23,7 +23,10 @@ class Probe : public Behaviour {
   std::vector<ProbeSlot> slots;
   bool awoken = false;
   bool targetSetAtAwake = false;
-  void Awake() override { awoken = true; }
+  void Awake() override {
+    awoken = true;
+    targetSetAtAwake = static_cast<bool>(target);
+  }
 };
 
 /// Moves about at random, so that runs with different seeds end in different states.

@@ -80,11 +80,20 @@ void SceneManager::BuildSome(AsyncLoad& load, size_t count) {
   const Json& objects = load.file_["objects"];
   for (size_t n = 0; n < count && load.next_ < objects.size(); ++n, ++load.next_) {
     const Json& entry = objects[load.next_];
-    // Staged inactive: nothing wakes, nothing is found, until the switch.
-    SceneObject* o = SceneLoader::BuildObject(entry, *load.ctx_, load.sceneId_, nullptr,
-                                              "/objects/" + std::to_string(load.next_));
+    // Staged inactive: nothing wakes, nothing is found, until the switch. The batch keeps the
+    // components added while the root is still being built from waking early.
+    Engine& engine = Engine::Get();
+    engine.BeginConstruction();
+    SceneObject* o = nullptr;
+    try {
+      o = SceneLoader::BuildObject(entry, *load.ctx_, load.sceneId_, nullptr, "/objects/" + std::to_string(load.next_));
+    } catch (...) {
+      engine.EndConstruction();
+      throw;
+    }
     bool active = o->activeSelf();
     o->SetActive(false);
+    engine.EndConstruction();
     load.ctx_->roots.push_back(o);
     load.roots_.emplace_back(o, active);
   }
@@ -201,17 +210,29 @@ void SceneManager::SwitchScenes() {
   }
 }
 
-void SceneManager::CheckFile(const std::string& path) {
+namespace {
+std::vector<std::pair<std::string, SceneManager::DataRule>>& DataRules() {
+  static std::vector<std::pair<std::string, SceneManager::DataRule>> rules;
+  return rules;
+}
+}  // namespace
+
+void SceneManager::AddDataRule(const std::string& name, DataRule rule) { DataRules().emplace_back(name, std::move(rule)); }
+
+int SceneManager::CheckFile(const std::string& path) {
   Engine& engine = Engine::Get();
   AsyncLoad load;
   load.name_ = path;
   SceneManager& manager = Get();
+  int broken = 0;
   try {
     manager.Begin(load);
     manager.BuildSome(load, load.file_["objects"].size());
+    for (auto& [name, rule] : DataRules()) broken += rule(path, load.sceneId_);
   } catch (...) {
     if (load.sceneId_) engine.UnloadScene(load.sceneId_);
     throw;
   }
   engine.UnloadScene(load.sceneId_);
+  return broken;
 }

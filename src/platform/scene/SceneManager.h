@@ -67,8 +67,15 @@ class SceneManager : public EngineSystem {
   std::function<void(const SceneError&)> onLoadError;
 
   /// Builds every object of a scene file into a throwaway scene without waking anything, to check
-  /// types, fields and references. Throws SceneError.
-  static void CheckFile(const std::string& path);
+  /// types, fields and references; then runs every registered data rule on it. Throws SceneError
+  /// for a refused file; returns the number of broken data rules (each printed to stderr).
+  static int CheckFile(const std::string& path);
+
+  /// A data rule of the game (enemy totals against spawn slots, start points, ...), run by
+  /// `skirmish --check-scenes` on every scene file once it is built (inactive, nothing awake).
+  /// Returns the number of broken rules, each printed to stderr with the file and the rule.
+  using DataRule = std::function<int(const std::string& file, int sceneId)>;
+  static void AddDataRule(const std::string& name, DataRule rule);
 
  private:
   void Fail(AsyncLoad& load, const SceneError& error);

@@ -58,7 +58,9 @@ TEST_F(SceneLoadTest, BuildsObjectsFieldsReferencesAndTemplates) {
   EXPECT_EQ(engine.Find("Hidden"), nullptr);
   EXPECT_NE(engine.FindPath("HUD/Hidden", true), nullptr);
   EXPECT_EQ(engine.FindPath("HUD/Hidden", true)->GetComponent<Probe>()->awoken, false);
-  EXPECT_TRUE(probe->awoken) << "every reference is set before Awake";
+  EXPECT_TRUE(probe->awoken);
+  EXPECT_TRUE(probe->targetSetAtAwake) << "every reference is set before Awake";
+  EXPECT_TRUE(soldier->targetSetAtAwake) << "also inside a template placed in the scene";
 }
 
 TEST_F(SceneLoadTest, InstantiateTemplateAtPositionAndRotation) {
