@@ -1,10 +1,12 @@
 #include "platform/services/AdNetworkSystem.h"
 
+#include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Time.h"
 
 AdNetworkSystem::AdNetworkSystem() {
   network_.LoadConfig(DataFolder::File("adnetwork.json"));
+  network_.LoadCreatives(Assets::Path("ads/creatives.json"));
   AdClient::SetCurrent(&network_);
 }
 

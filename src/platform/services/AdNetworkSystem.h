@@ -1,6 +1,6 @@
 // Runs the local ad network inside the engine: made on first GetSystem, it reads the player's
-// adnetwork.json, becomes the game's AdClient, and ticks the network on real (unscaled) step time,
-// so an ad shown over a paused game still plays out.
+// adnetwork.json and the shipped creatives, becomes the game's AdClient, and ticks the network on
+// real (unscaled) step time, so an ad shown over a paused game still plays out.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -8,8 +8,7 @@
 
 class AdNetworkSystem final : public EngineSystem {
  public:
-  /// Reads DataFolder::File("adnetwork.json"). Serves the built-in creatives until the app calls
-  /// network().LoadCreatives with the shipped assets/ads/creatives.json.
+  /// Reads DataFolder::File("adnetwork.json") and Assets::Path("ads/creatives.json").
   AdNetworkSystem();
   ~AdNetworkSystem() override;
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ServicesTestSupport.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -360,9 +361,12 @@ namespace {
 TEST(AdNetworkSystemTest, PlaysOutAdsWhileTheGameIsPausedAndServesAsTheAdClient) {
   TempDataFolder data;
   data.Write("adnetwork.json", R"({"interstitial": {"latencyMin": 1, "latencyMax": 1}})");
+  Assets::SetRoot(SKIRMISH_ASSETS);
   {
     Engine engine;
+    LogCapture log;
     auto& system = engine.GetSystem<AdNetworkSystem>();
+    EXPECT_FALSE(log.Contains("creatives")) << "the shipped creatives are read";
     ASSERT_EQ(AdClient::Current(), &system.network());
     EXPECT_EQ(system.network().unitConfig(AdKind::Interstitial).latencyMin, 1.0f);
 
