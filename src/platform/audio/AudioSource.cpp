@@ -26,7 +26,8 @@ AudioOutput* g_output = nullptr;
 
 float AudioMixer::masterVolume = 1.0f;
 
-void AudioSource::Awake() {
+void AudioSource::OnEnable() {
+  // Like a screen that sounds as it appears: every time the object is shown.
   if (playOnAwake && clip) Play();
 }
 

@@ -26,7 +26,7 @@ class AudioSource : public Behaviour {
   bool playOnAwake = false;
   bool mute = false;
 
-  void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
