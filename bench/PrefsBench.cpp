@@ -1,6 +1,7 @@
 // Stored integer increments (read a key, write it back plus one: a coin counter, the ammo count
-// after a shot) through Prefs on a file database, against a bare SQLite loop that does the same
-// read and upsert on a connection with the same settings (WAL, synchronous=NORMAL).
+// after a shot) through the game's accessor and through Prefs on a file database, against a bare
+// SQLite loop that does the same read and upsert on a connection with the same settings (WAL,
+// synchronous=NORMAL).
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/foundation/GameConfiguration.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -46,6 +48,19 @@ void BM_PrefsIncrement(benchmark::State& state) {
   if (prefs->GetInt("coin") != static_cast<int>(state.iterations())) state.SkipWithError("lost an increment");
 }
 BENCHMARK(BM_PrefsIncrement);
+
+/// What game code runs for every coin change: the store front over the process-wide store.
+void BM_GameConfigurationIncrement(benchmark::State& state) {
+  BenchFolder folder;
+  auto previous = Prefs::SetCurrent(Prefs::Open(folder.File("prefs.db")));
+  GameConfiguration::SetintegerGameValue(GameConfiguration::gameGoldKey, 0);
+  for (auto _ : state) GameConfiguration::SetVariableIntegerGameValue(GameConfiguration::gameGoldKey, 1);
+  state.SetItemsProcessed(state.iterations());
+  if (GameConfiguration::GetGameIntegerGameValue(GameConfiguration::gameGoldKey) != static_cast<int>(state.iterations()))
+    state.SkipWithError("lost an increment");
+  Prefs::SetCurrent(std::move(previous));  // closes the file before its folder goes
+}
+BENCHMARK(BM_GameConfigurationIncrement);
 
 /// The same work with nothing between the game and SQLite: the statements prepared once, the
 /// same table, the same pragmas.

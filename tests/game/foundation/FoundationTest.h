@@ -1,0 +1,40 @@
+// What the foundation tests share: a fresh engine, the test scenes as the asset folder, an empty
+// in-memory preferences store for each test, and two scene controllers - one that lives and dies
+// with its scene, as the gameplay and menu controllers do, and one kept by the base registration.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/foundation/Singleton.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneManager.h"
+
+namespace foundation_test {
+
+/// Gives itself its own creation step, so it is never held at creation nor kept across loads.
+class SceneController : public Singleton<SceneController> {
+ public:
+  void Awake() override {}
+};
+
+/// Uses the base's creation-time registration.
+class KeptController : public Singleton<KeptController> {};
+
+class FoundationTest : public ::testing::Test {
+ protected:
+  FoundationTest() {
+    Assets::SetRoot(SKIRMISH_TEST_DATA "/game/foundation/data");
+    previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
+  }
+  ~FoundationTest() override { Prefs::SetCurrent(std::move(previousPrefs)); }
+
+  Engine engine;
+  SceneManager& scenes = SceneManager::Get();
+  std::unique_ptr<Prefs> previousPrefs;
+};
+
+}  // namespace foundation_test
