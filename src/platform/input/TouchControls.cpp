@@ -1,0 +1,21 @@
+#include "platform/input/TouchControls.h"
+
+#include "platform/input/Input.h"
+
+namespace {
+struct State {
+  bool locked = false;
+  bool visible = true;
+};
+State& S() {
+  static State state;
+  return state;
+}
+}  // namespace
+
+bool TouchControls::BackKeyReleased() { return Input::GetKeyUp(KeyCode::Escape); }
+bool TouchControls::pointerLocked() { return S().locked; }
+void TouchControls::SetPointerLock(bool locked) { S().locked = locked; }
+bool TouchControls::pointerVisible() { return S().visible; }
+void TouchControls::SetPointerVisible(bool visible) { S().visible = visible; }
+void TouchControls::Reset() { S() = State{}; }
