@@ -5,6 +5,7 @@
 
 class WeaponUnit;
 class NpcHealth;
+class PlayerBody;
 class SceneObject;
 
 /// What a mission (or a match) wants to hear from the player's side of the kit.
@@ -17,6 +18,17 @@ class PlayerHooks {
   virtual void CurrentWeaponChanged(WeaponUnit* /*weapon*/) {}
   /// The active weapon was refilled automatically (a short ammunition notice).
   virtual void AmmoRefilled() {}
+  /// A fade-out of a screen fade reached full black (every fade-out ends this way, once).
+  virtual void FadeOutEnded() {}
+};
+
+/// Something the player can use by pointing at it within reach and pressing the use control (a
+/// companion soldier). Implemented by a component on the thing or on one of its parents; it decides
+/// itself whether it listens (a soldier that is dead, hostile or not commandable ignores it).
+class PlayerUsable {
+ public:
+  virtual ~PlayerUsable() = default;
+  virtual void UsedByPlayer(PlayerBody& /*player*/) {}
 };
 
 /// What a mission (or a match) wants to hear from the soldiers' side of the kit.
