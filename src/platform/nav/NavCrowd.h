@@ -19,6 +19,7 @@ struct NavAgentParams {
   /// its path and brakes.
   float stoppingDistance = 0.0f;
   bool avoidOthers = true;    ///< Steer around the other agents of the crowd.
+  friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
 };
 
 /// A crowd member. Stale handles (removed agents) are detected: every call on one is a no-op

@@ -631,18 +631,24 @@ std::optional<glm::vec3> NavMesh::NearestPoint(const glm::vec3& point, float rad
   const float center[3] = {point.x, point.y, point.z};
   const float half[3] = {radius, radius, radius};
   if (!impl_->bounds.Overlaps(center, half)) return std::nullopt;
-  // Only the part of the sphere's box that overlaps the mesh is searched: a huge radius must not
-  // walk Detour's tile grid far outside the level.
-  float qmin[3], qmax[3], qcenter[3], qhalf[3];
-  for (int i = 0; i < 3; ++i) {
-    qmin[i] = std::max(center[i] - radius, impl_->bounds.min[i]);
-    qmax[i] = std::min(center[i] + radius, impl_->bounds.max[i]);
-    qcenter[i] = (qmin[i] + qmax[i]) * 0.5f;
-    qhalf[i] = (qmax[i] - qmin[i]) * 0.5f;
-  }
   const dtQueryFilter filter = NavDetour::MakeFilter(areaMask);
   NearestCollector collector(*impl_->query, center);
-  impl_->query->queryPolygons(qcenter, qhalf, &filter, &collector);
+  // Search a small box first and grow it. A point found at distance d within a box of half size r
+  // (d <= r) is the nearest overall: anything nearer lies in the same box. So the answer is the
+  // one a single search of the whole radius gives, at the cost of the polygons near the point.
+  for (float r = std::min(radius, 2.0f);; r = std::min(radius, r * 4.0f)) {
+    // Only the part of the box that overlaps the mesh is searched: a huge radius must not walk
+    // Detour's tile grid far outside the level.
+    float qcenter[3], qhalf[3];
+    for (int i = 0; i < 3; ++i) {
+      const float lo = std::max(center[i] - r, impl_->bounds.min[i]);
+      const float hi = std::min(center[i] + r, impl_->bounds.max[i]);
+      qcenter[i] = (lo + hi) * 0.5f;
+      qhalf[i] = std::max(0.0f, (hi - lo) * 0.5f);
+    }
+    impl_->query->queryPolygons(qcenter, qhalf, &filter, &collector);
+    if (collector.bestDistSqr <= r * r || r >= radius) break;
+  }
   if (collector.bestDistSqr > radius * radius) return std::nullopt;
   return glm::vec3(collector.best[0], collector.best[1], collector.best[2]);
 }

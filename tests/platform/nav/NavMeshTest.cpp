@@ -86,6 +86,38 @@ TEST_F(WallArenaMesh, NearestPointIsTheClosestOne) {
   EXPECT_LT(hit->z, 1.3f);
 }
 
+TEST_F(WallArenaMesh, LargerRadiusFindsTheSameNearestPoint) {
+  // The nearest point does not depend on how far one is willing to look, once it is in reach.
+  for (float x = -24; x <= 24; x += 1.7f) {
+    for (float z = -3; z <= 3; z += 0.45f) {
+      for (float y : {0.0f, 1.5f, 4.0f}) {
+        const glm::vec3 p(x, y, z);
+        auto small = mesh->NearestPoint(p, 5.0f), large = mesh->NearestPoint(p, 60.0f);
+        ASSERT_TRUE(large) << x << "," << y << "," << z;
+        if (small) {
+          EXPECT_EQ(*small, *large) << x << "," << y << "," << z;
+        } else {
+          EXPECT_GT(glm::length(*large - p), 5.0f);
+        }
+      }
+    }
+  }
+}
+
+TEST(NavMeshNearest, ThePointStraightBelowBeatsANearbyLedgeFartherAway) {
+  // A crate too tall to climb, with a walkable top; the query point hangs above the ground beside
+  // it. The crate's top edge is nearer to the point in height, the ground nearer in distance.
+  NavArena a;
+  a.AddGround(-10, -10, 10, 10);
+  a.AddBox({-1.5f, 0, -1.5f}, {1.5f, 0.9f, 1.5f});
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.Bake(a.verts, a.tris, {}, NavCacheUse::Ignore).ok);
+  ASSERT_TRUE(mesh.NearestPoint({0, 1, 0}, 0.5f)) << "the crate top is walkable";
+  auto hit = mesh.NearestPoint({3, 2.6f, 3}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_LT(glm::length(*hit - glm::vec3(3, 0, 3)), 0.05f) << hit->x << "," << hit->y << "," << hit->z;
+}
+
 TEST_F(WallArenaMesh, PathGoesRoundTheWall) {
   NavPath path = mesh->FindPath({0, 0, -6}, {0, 0, 6});
   ASSERT_EQ(path.status, NavPathStatus::Complete);
