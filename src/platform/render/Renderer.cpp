@@ -184,7 +184,10 @@ struct CachedPicture {
   TextureId texture = 0;
 };
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+  if (!(v > 0)) return 0;  // also NaN
+  return static_cast<uint8_t>(std::lround(std::min(v, 1.0f) * 255.0f));
+}
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
   GLuint s = glCreateShader(type);

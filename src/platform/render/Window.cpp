@@ -15,6 +15,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiEventSystem.h"
 
 namespace {
 Window* current = nullptr;
@@ -55,6 +57,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool offscreen = false;
   bool videoStarted = false;
+  bool routePointer = true;
   std::string error;
   std::unique_ptr<Renderer> renderer;
   struct Listener {
@@ -168,6 +171,9 @@ bool Window::Open(const WindowOptions& options, const std::string& assetsFolder)
     w.renderer->SetFont(assetsFolder + "/fonts/DejaVuSans.ttf");
     w.renderer->SetPictureFolder(assetsFolder);
   }
+  w.routePointer = options.routePointerToUi;
+  glm::ivec2 size = DrawableSize();
+  Canvas::SetScreenSize({float(size.x), float(size.y)});
   current = this;
   Log::Info(std::string("Window open: ") + driver + " video, " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
@@ -288,9 +294,41 @@ bool Window::PollEvents() {
       default:
         send = false;
     }
-    if (send) w.Send(e);
+    if (send) {
+      w.Send(e);
+      RoutePointer(e);
+    }
   }
   return keepOpen;
+}
+
+void Window::RoutePointer(const WindowEvent& e) {
+  using T = WindowEvent::Type;
+  if (e.type == T::Resized) Canvas::SetScreenSize({float(e.size.x), float(e.size.y)});
+  if (!impl->routePointer || !Engine::Exists()) return;
+  UiEventSystem& ui = UiEventSystem::Get();
+  // Under pointer lock the mouse aims; the cursor is hidden and has no place on the screen.
+  const bool mouse = !IsPointerLocked();
+  const int finger = static_cast<int>(e.finger % 1000) + 1000;
+  switch (e.type) {
+    case T::MouseDown: if (mouse && e.button == 1) ui.PointerDown(e.position, 0); break;
+    case T::MouseMove: if (mouse) ui.PointerMove(e.position, 0); break;
+    case T::MouseUp: if (e.button == 1) ui.PointerUp(e.position, 0); break;
+    case T::TouchDown: ui.PointerDown(e.position, finger); break;
+    case T::TouchMove: ui.PointerMove(e.position, finger); break;
+    case T::TouchUp: ui.PointerUp(e.position, finger); break;
+    default: break;
+  }
+}
+
+bool Window::DisplayAvailable() {
+  if (current) return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool real = !DriverDrawsNowhere(SDL_GetCurrentVideoDriver());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
 }
 
 void Window::Present() {

@@ -26,6 +26,8 @@ struct WindowOptions {
   /// Refuse to open when the only video driver SDL finds draws nowhere (no display). A game
   /// started by a player wants to say so; tests that set SDL_VIDEODRIVER=offscreen do not.
   bool requireDisplay = true;
+  /// Mouse presses (without pointer lock) and touches go to the UI's buttons and sliders.
+  bool routePointerToUi = true;
 };
 
 /// One input or window event, in drawable pixels from the top-left corner.
@@ -87,8 +89,12 @@ class Window {
 
   /// The open window, or nullptr.
   static Window* Current();
+  /// Whether a window can be shown here: a display exists, or SDL_VIDEODRIVER names a driver
+  /// explicitly (offscreen included). Cheap enough to call once at start-up.
+  static bool DisplayAvailable();
 
  private:
+  void RoutePointer(const WindowEvent& e);
   struct Impl;
   std::unique_ptr<Impl> impl;
 };

@@ -1,0 +1,49 @@
+// Camera, light and scene settings: field declarations and the view they give.
+#include "platform/render/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+
+SK_COMPONENT(Camera, "Camera") {
+  f.Field("fieldOfView", &Camera::fieldOfView);
+  f.Field("nearClipPlane", &Camera::nearClipPlane);
+  f.Field("farClipPlane", &Camera::farClipPlane);
+  f.Field("skybox", &Camera::skybox);
+  f.Field("backgroundColor", &Camera::backgroundColor);
+}
+
+SK_COMPONENT(Light, "Light") {
+  f.Field("color", &Light::color);
+  f.Field("intensity", &Light::intensity);
+}
+
+SK_COMPONENT(RenderSettings, "RenderSettings") {
+  f.Field("ambientSky", &RenderSettings::ambientSky);
+  f.Field("ambientGround", &RenderSettings::ambientGround);
+  f.Field("fog", &RenderSettings::fog);
+  f.Field("fogColor", &RenderSettings::fogColor);
+  f.Field("fogStart", &RenderSettings::fogStart);
+  f.Field("fogEnd", &RenderSettings::fogEnd);
+  f.Field("skyTop", &RenderSettings::skyTop);
+  f.Field("skyHorizon", &RenderSettings::skyHorizon);
+  f.Field("skyBottom", &RenderSettings::skyBottom);
+}
+
+CameraView Camera::View(float aspect) const {
+  CameraView v;
+  const Transform* t = transform();
+  v.position = t->position();
+  v.rotation = t->rotation();
+  v.fieldOfView = fieldOfView;
+  v.nearClip = nearClipPlane;
+  v.farClip = farClipPlane;
+  v.aspect = aspect;
+  return v;
+}
+
+Camera* Camera::main() {
+  if (!Engine::Exists()) return nullptr;
+  for (Camera* c : Engine::Get().FindObjectsOfType<Camera>())
+    if (c->enabled()) return c;
+  return nullptr;
+}

@@ -1,0 +1,42 @@
+// The view the scene is drawn from: the first active, enabled camera in creation order draws.
+// It looks along its object's forward (+Z).
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/RenderTypes.h"
+
+class Camera : public Behaviour {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  /// The sky gradient behind the scene; off, a flat `backgroundColor`.
+  bool skybox = true;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+  CameraView View(float aspect) const;
+  /// The camera that draws now, or nullptr.
+  static Camera* main();
+};
+
+/// The sun: light colour and strength; it shines along its object's forward.
+class Light : public Behaviour {
+ public:
+  Color color{1.0f, 0.96f, 0.88f, 1};
+  float intensity = 1;
+};
+
+/// A scene's ambient light, fog and sky colours (one per scene; the first active one counts).
+class RenderSettings : public Component {
+ public:
+  Color ambientSky{0.42f, 0.46f, 0.55f, 1};
+  Color ambientGround{0.25f, 0.23f, 0.21f, 1};
+  bool fog = true;
+  Color fogColor{0.72f, 0.78f, 0.86f, 1};
+  float fogStart = 40;
+  float fogEnd = 220;
+  Color skyTop{0.28f, 0.45f, 0.75f, 1};
+  Color skyHorizon{0.72f, 0.78f, 0.86f, 1};
+  Color skyBottom{0.45f, 0.43f, 0.40f, 1};
+};

@@ -1,0 +1,47 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/ComponentRegistry.h"
+
+SK_COMPONENT(Canvas, "Canvas") {
+  f.Field("referenceResolution", &Canvas::referenceResolution);
+  f.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  f.Field("sortingOrder", &Canvas::sortingOrder);
+  f.Field("renderMode", &Canvas::renderMode);
+  f.Field("pixelsPerUnit", &Canvas::pixelsPerUnit);
+}
+
+namespace {
+Vec2& Screen() {
+  static Vec2 screen{1280, 720};
+  return screen;
+}
+}  // namespace
+
+float Canvas::ScaleFactorFor(Vec2 screen, Vec2 reference, float match) {
+  if (!(reference.x > 0) || !(reference.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1.0f;
+  float m = std::isfinite(match) ? std::clamp(match, 0.0f, 1.0f) : 0.5f;
+  // A blend in log space, so that doubling one side and halving the other gives 1.
+  float lw = std::log2(screen.x / reference.x), lh = std::log2(screen.y / reference.y);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+float Canvas::scaleFactor() const {
+  if (renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
+  return ScaleFactorFor(Screen(), referenceResolution, matchWidthOrHeight);
+}
+
+Vec2 Canvas::size() const {
+  if (renderMode == CanvasRenderMode::WorldSpace) return referenceResolution;
+  return Screen() / scaleFactor();
+}
+
+void Canvas::SetScreenSize(Vec2 pixels) {
+  if (pixels.x >= 1 && pixels.y >= 1) Screen() = pixels;
+}
+
+Vec2 Canvas::ScreenSize() { return Screen(); }
+
+Vec2 Canvas::ReferenceScreenSize() { return Screen() / ScaleFactorFor(Screen(), {1280, 720}, 0.5f); }

@@ -1,0 +1,27 @@
+// A control the player can press or drag: the base of Button and Slider. It can be used only
+// while `interactable`, enabled, active in the hierarchy, and every panel group above it allows.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+
+class Selectable : public Behaviour {
+ public:
+  bool interactable = true;
+  /// Tints of the control's own graphic in each state (multiplied with the graphic's colour).
+  Color normalColor{1, 1, 1, 1};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+  bool IsInteractable() const;
+  /// The tint its graphic shows now.
+  Color CurrentTint() const;
+  /// Held down by a pointer right now (set by the UI event system).
+  bool isPressed = false;
+
+  /// Pointer handling, called by UiEventSystem with the pointer's canvas position.
+  virtual void OnPointerDown(Vec2 /*canvasPoint*/) {}
+  virtual void OnPointerDrag(Vec2 /*canvasPoint*/) {}
+
+  void OnDisable() override { isPressed = false; }
+};

@@ -1,0 +1,78 @@
+#include "platform/ui/UiEventSystem.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/UiTree.h"
+
+UiEventSystem& UiEventSystem::Get() { return Engine::Get().GetSystem<UiEventSystem>(); }
+
+UiEventSystem::Hit UiEventSystem::Raycast(Vec2 screenPoint) const {
+  Hit hit;
+  std::vector<Canvas*> canvases = UiTree::Canvases(CanvasRenderMode::ScreenSpace);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas& canvas = **it;
+    const Vec2 p = UiTree::ToCanvas(canvas, screenPoint);
+    Graphic* top = nullptr;
+    UiTree::Walk(canvas, [&](const UiNode& node) {
+      if (!node.group.blocksRaycasts || !node.canvasRect.Contains(p)) return;
+      for (Graphic* g : node.object->GetComponents<Graphic>())
+        if (g->raycastTarget && g->enabled()) top = g;
+    });
+    if (!top) continue;
+    hit.graphic = top;
+    hit.canvasPoint = p;
+    // The nearest control at or above the graphic owns the press, usable or not.
+    if (Selectable* s = top->gameObject()->GetComponentInParent<Selectable>())
+      if (s->IsInteractable()) hit.target = s;
+    return hit;
+  }
+  return hit;
+}
+
+Selectable* UiEventSystem::PointerDown(Vec2 screenPoint, int pointer) {
+  Hit hit = Raycast(screenPoint);
+  if (auto old = pressed_.find(pointer); old != pressed_.end()) {
+    if (Selectable* s = old->second.Get()) s->isPressed = false;
+    pressed_.erase(old);
+  }
+  if (!hit.target) return nullptr;
+  pressed_[pointer] = Ref<Selectable>(hit.target);
+  hit.target->isPressed = true;
+  hit.target->OnPointerDown(hit.canvasPoint);
+  return hit.target;
+}
+
+void UiEventSystem::PointerMove(Vec2 screenPoint, int pointer) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return;
+  Selectable* s = it->second.Get();
+  if (!s) {
+    pressed_.erase(it);
+    return;
+  }
+  if (!s->IsInteractable()) return;
+  Canvas* canvas = s->gameObject()->GetComponentInParent<Canvas>();
+  if (!canvas) return;
+  // The root canvas converts; nested canvases share its scale.
+  for (SceneObject* o = canvas->gameObject()->ParentObject(); o; o = o->ParentObject())
+    if (Canvas* c = o->GetComponent<Canvas>()) canvas = c;
+  s->OnPointerDrag(UiTree::ToCanvas(*canvas, screenPoint));
+}
+
+Button* UiEventSystem::PointerUp(Vec2 screenPoint, int pointer) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return nullptr;
+  Selectable* s = it->second.Get();
+  pressed_.erase(it);
+  if (!s) return nullptr;
+  s->isPressed = false;
+  Hit hit = Raycast(screenPoint);
+  if (hit.target != s) return nullptr;  // released elsewhere: no click
+  auto* button = dynamic_cast<Button*>(s);
+  if (button && button->Press()) return button;
+  return nullptr;
+}
+
+Button* UiEventSystem::Click(Vec2 screenPoint) {
+  PointerDown(screenPoint, -1);
+  return PointerUp(screenPoint, -1);
+}

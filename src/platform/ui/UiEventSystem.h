@@ -1,0 +1,43 @@
+// Pointer routing for the UI: a press at a screen point goes to the top-most graphic that takes
+// presses there (panel groups with touch blocking off let presses through), and from it to the
+// button or slider it belongs to. A graphic that belongs to no control, or to one that cannot be
+// used now, swallows the press. A button fires when the pointer goes up on it again.
+// Screen points are in pixels from the top-left corner, as the window reports them.
+#pragma once
+
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+
+class Button;
+
+class UiEventSystem : public EngineSystem {
+ public:
+  /// The running engine's event system (made on first use).
+  static UiEventSystem& Get();
+
+  struct Hit {
+    Graphic* graphic = nullptr;   // top-most graphic taking presses under the point
+    Selectable* target = nullptr; // the usable control it belongs to, if any
+    Vec2 canvasPoint{0, 0};
+  };
+  Hit Raycast(Vec2 screenPoint) const;
+  /// True when a press there would land on the UI (the game then does not shoot).
+  bool IsPointerOverUi(Vec2 screenPoint) const { return Raycast(screenPoint).graphic != nullptr; }
+
+  /// Returns the control the press went to, if any.
+  Selectable* PointerDown(Vec2 screenPoint, int pointer = 0);
+  void PointerMove(Vec2 screenPoint, int pointer = 0);
+  /// Returns the button that fired, if any.
+  Button* PointerUp(Vec2 screenPoint, int pointer = 0);
+  /// Down and up at the same point.
+  Button* Click(Vec2 screenPoint);
+
+  void SceneUnloaded(int) override { pressed_.clear(); }
+
+ private:
+  std::map<int, Ref<Selectable>> pressed_;
+};
