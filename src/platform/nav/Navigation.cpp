@@ -34,6 +34,13 @@ bool Navigation::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& path) 
 
 void Navigation::SetStaticGeometrySource(GeometrySource source) { source_ = std::move(source); }
 
+Navigation::GeometrySource& Navigation::DefaultSource() {
+  static GeometrySource source;
+  return source;
+}
+
+void Navigation::SetDefaultStaticGeometrySource(GeometrySource source) { DefaultSource() = std::move(source); }
+
 int Navigation::CrowdSize() const { return crowd_ ? crowd_->AgentCount() : 0; }
 
 void Navigation::Gather(std::vector<float>& verts, std::vector<int>& tris) const {

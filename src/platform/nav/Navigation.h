@@ -41,6 +41,9 @@ class Navigation : public EngineSystem {
   /// level geometry of the loaded scenes, in world space.
   using GeometrySource = std::function<void(std::vector<float>& verts, std::vector<int>& tris)>;
   void SetStaticGeometrySource(GeometrySource source);
+  /// The source every new engine's navigation starts with (the layer that knows both the
+  /// collision world and the navigation sets it once for the process).
+  static void SetDefaultStaticGeometrySource(GeometrySource source);
 
   /// Replaces the mesh with one baked from `verts` / `tris` (world space); every enabled agent is
   /// placed again at its transform and keeps its destination.
@@ -78,7 +81,8 @@ class Navigation : public EngineSystem {
 
   NavBakeSettings settings_;
   NavCacheUse cacheUse_ = NavCacheUse::Use;
-  GeometrySource source_;
+  GeometrySource source_ = DefaultSource();
+  static GeometrySource& DefaultSource();
   NavMesh mesh_;
   std::unique_ptr<NavCrowd> crowd_;
   int meshScene_ = 0;  ///< scene the mesh was baked for (0: none)
