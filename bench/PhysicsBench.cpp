@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace {
@@ -121,6 +124,93 @@ void BM_MoveCapsule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MoveCapsule);
+
+// The same level as scene objects with collider components, cast through the Physics facade: the
+// difference to BM_RaycastClosest is the price of bringing every collider up to date before a query.
+struct SceneLevel {
+  Engine engine;
+  std::vector<Transform*> movers;
+  SceneLevel() {
+    SceneObject* ground = engine.CreateObject("Ground");
+    ground->AddComponent<MeshCollider>()->boxes.push_back({{0, -0.5f, 0}, {200, 1, 200}, Math::Identity});
+    for (const Block& b : LevelBlocks()) {
+      SceneObject* o = engine.CreateObject("Block");
+      o->SetLayer(b.layer);
+      o->transform()->SetPositionAndRotation(b.center, Math::AngleAxis(b.yaw, Math::Up));
+      auto* box = o->AddComponent<BoxCollider>();
+      box->size = b.half * 2.0f;
+      box->isStatic = true;
+    }
+    // Twenty soldiers, each a capsule with a head, which move every frame.
+    for (int i = 0; i < 20; ++i) {
+      SceneObject* s = engine.CreateObject("Soldier");
+      s->SetLayer(13);
+      s->transform()->SetPosition({float(i) * 4.0f - 40.0f, 0, 3});
+      auto* capsule = s->AddComponent<CapsuleCollider>();
+      capsule->center = {0, 0.9f, 0};
+      capsule->height = 1.8f;
+      capsule->radius = 0.4f;
+      SceneObject* head = engine.CreateObject("Head");
+      head->SetLayer(13);
+      head->transform()->SetParent(s->transform(), false);
+      head->transform()->SetLocalPosition({0, 1.7f, 0});
+      head->AddComponent<SphereCollider>()->radius = 0.15f;
+      movers.push_back(s->transform());
+    }
+    engine.Step();
+  }
+};
+
+void BM_PhysicsRaycastInScene(benchmark::State& state) {
+  SceneLevel level;
+  std::vector<Ray> rays = EyeRays(4096);
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 4095];
+    auto hit = Physics::Raycast(r.origin, r.direction, kRayLength, kSightMask);
+    hits += hit.has_value();
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hitRate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_PhysicsRaycastInScene);
+
+void BM_SyncAllColliders(benchmark::State& state) {
+  SceneLevel level;
+  for (auto _ : state) Physics::SyncTransforms();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SyncAllColliders);
+
+void BM_WorldRaycastInScene(benchmark::State& state) {
+  SceneLevel level;
+  std::vector<Ray> rays = EyeRays(4096);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 4095];
+    auto hit = Physics::World().Raycast(r.origin, r.direction, kRayLength, kSightMask);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorldRaycastInScene);
+
+// The same, with one soldier moved before every ray (as when a behaviour moves and then looks).
+void BM_PhysicsRaycastAfterAMove(benchmark::State& state) {
+  SceneLevel level;
+  std::vector<Ray> rays = EyeRays(4096);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 4095];
+    Transform* mover = level.movers[i % level.movers.size()];
+    mover->SetPosition(mover->position() + Vec3(0.01f, 0, 0));
+    auto hit = Physics::Raycast(r.origin, r.direction, kRayLength, kSightMask);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhysicsRaycastAfterAMove);
 
 }  // namespace
 

@@ -771,15 +771,20 @@ ColliderId PhysicsWorld::AddCapsule(float radius, float height, const ColliderSe
   return impl->Add(ColliderShape::Capsule, std::move(c), settings);
 }
 
-ColliderId PhysicsWorld::AddMesh(std::vector<Vec3> vertices, std::vector<int> triangles,
-                                 const ColliderSettings& settings) {
-  auto c = std::make_unique<Impl::Collider>();
-  c->meshVerts.reserve(vertices.size() * 3);
-  for (Vec3 v : vertices) c->meshVerts.insert(c->meshVerts.end(), {v.x, v.y, v.z});
+namespace {
+
+// Copies a mesh into Bullet's flat arrays, dropping triangles that would make it unsafe to read.
+void FillMesh(const char* call, const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
+              std::vector<float>& verts, std::vector<int>& tris) {
+  verts.clear();
+  tris.clear();
+  verts.reserve(vertices.size() * 3);
+  for (Vec3 v : vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   int vertexCount = int(vertices.size());
   int dropped = 0;
-  if (triangles.size() % 3 != 0) Log::Warning("PhysicsWorld::AddMesh: the index list is not a multiple of 3; the last " +
-                                              std::to_string(triangles.size() % 3) + " indices are ignored.");
+  if (triangles.size() % 3 != 0)
+    Log::Warning(std::string("PhysicsWorld::") + call + ": the index list is not a multiple of 3; the last " +
+                 std::to_string(triangles.size() % 3) + " indices are ignored.");
   for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
     bool valid = true;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -790,16 +795,30 @@ ColliderId PhysicsWorld::AddMesh(std::vector<Vec3> vertices, std::vector<int> tr
       ++dropped;
       continue;
     }
-    c->meshTris.insert(c->meshTris.end(), {triangles[t], triangles[t + 1], triangles[t + 2]});
+    tris.insert(tris.end(), {triangles[t], triangles[t + 1], triangles[t + 2]});
   }
   if (dropped > 0)
-    Log::Warning("PhysicsWorld::AddMesh: dropped " + std::to_string(dropped) +
-                 " triangles with an index outside 0.." + std::to_string(vertexCount - 1) +
-                 " or a non-finite corner.");
+    Log::Warning(std::string("PhysicsWorld::") + call + ": dropped " + std::to_string(dropped) +
+                 " triangles with an index outside 0.." + std::to_string(vertexCount - 1) + " or a non-finite corner.");
+}
+
+}  // namespace
+
+ColliderId PhysicsWorld::AddMesh(std::vector<Vec3> vertices, std::vector<int> triangles,
+                                 const ColliderSettings& settings) {
+  auto c = std::make_unique<Impl::Collider>();
+  FillMesh("AddMesh", vertices, triangles, c->meshVerts, c->meshTris);
   c->btShape = std::make_unique<btEmptyShape>();
   ColliderId id = impl->Add(ColliderShape::Mesh, std::move(c), settings);
   impl->BuildMeshShape(*impl->Find(id));
   return id;
+}
+
+void PhysicsWorld::SetMeshTriangles(ColliderId id, std::vector<Vec3> vertices, std::vector<int> triangles) {
+  Impl::Collider* c = impl->FindOrWarn(id, "SetMeshTriangles");
+  if (!c || c->shape != ColliderShape::Mesh) return;
+  FillMesh("SetMeshTriangles", vertices, triangles, c->meshVerts, c->meshTris);
+  impl->BuildMeshShape(*c);
 }
 
 void PhysicsWorld::Remove(ColliderId id) {
@@ -880,6 +899,8 @@ void PhysicsWorld::SetMeshScale(ColliderId id, Vec3 scale) {
                  " was given a non-finite scale; it keeps its size.");
     return;
   }
+  // Bullet's mesh tree cannot take a mirroring scale; a mirrored level piece keeps its size unmirrored.
+  scale = glm::abs(scale);
   if (scale == c->meshScale) return;
   c->meshScale = scale;
   impl->BuildMeshShape(*c);

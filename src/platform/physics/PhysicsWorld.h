@@ -60,6 +60,7 @@ struct MoverSettings {
   float slopeLimit = 45.0f;  ///< steepest walkable slope, degrees
   float skinWidth = 0.02f;  ///< gap kept to every surface so the next sweep starts clear of it, metres
   LayerMask collisionMask = kAllLayers;  ///< layers that block the mover
+  friend bool operator==(const MoverSettings&, const MoverSettings&) = default;
 };
 
 /// Which sides touched something during a move (bits, as in a character controller).
@@ -123,7 +124,10 @@ class PhysicsWorld {
   void SetSphereRadius(ColliderId id, float radius);
   /// Changes a capsule's size around its centre (the pose stays).
   void SetCapsuleSize(ColliderId id, float radius, float height);
-  /// Scales a mesh collider's vertices (in its local frame, before rotation and translation).
+  /// Replaces a mesh collider's triangles (checked as in AddMesh).
+  void SetMeshTriangles(ColliderId id, std::vector<Vec3> vertices, std::vector<int> triangles);
+  /// Scales a mesh collider's vertices (in its local frame, before rotation and translation); a
+  /// negative scale is taken as its magnitude.
   void SetMeshScale(ColliderId id, Vec3 scale);
   ColliderShape Shape(ColliderId id) const;
   Vec3 BoxHalfExtents(ColliderId id) const;

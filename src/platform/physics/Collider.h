@@ -1,0 +1,188 @@
+// Collider components: shapes on scene objects that follow their transforms into the collision
+// world. The object's layer is the collider's layer; an inactive object or a disabled collider is
+// not in the world for ray casts, movers or triggers; a destroyed one is removed.
+//
+// Sizes are in the object's local space and scale with it: a box's size by the scale on each axis,
+// a sphere's radius by the largest scale, a capsule's radius by the larger of the X and Z scales and
+// its height by the Y scale. Capsules stand along the object's Y axis.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class Collider;
+class PhysicsSystem;
+template <class Owner>
+class Fields;
+
+/// A behaviour that wants to hear about triggers implements this beside Behaviour:
+///
+///   class EdgeClimbTriggerActivate : public Behaviour, public TriggerListener { ... };
+///
+/// Both sides hear of an overlap: listeners on the trigger's object get the visitor, listeners on
+/// the visitor's object get the trigger. Only active, enabled listeners are called.
+class TriggerListener {
+ public:
+  virtual ~TriggerListener() = default;
+  virtual void OnTriggerEnter(Collider* /*other*/) {}
+  virtual void OnTriggerExit(Collider* /*other*/) {}
+};
+
+class Collider : public Behaviour {
+ public:
+  /// A volume that reports what enters it instead of blocking.
+  bool isTrigger = false;
+  /// Level geometry: baked into the navigation mesh, and never a trigger's visitor (the floor under
+  /// a trigger does not "enter" it). MeshCollider is static unless told otherwise.
+  bool isStatic = false;
+  /// The scene file's "enabled": false makes the collider start disabled (it is applied when the
+  /// collider wakes; afterwards use SetEnabled).
+  bool enabledOnLoad = true;
+  /// On a trigger: called with the visitor when a non-static collider starts or stops overlapping it.
+  std::function<void(Collider* other)> onTriggerEnter;
+  std::function<void(Collider* other)> onTriggerExit;
+
+  ~Collider() override;
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The collider's id in the world; kNoCollider until it is first woken or used.
+  ColliderId colliderId() const { return id_; }
+  /// Where the shape's centre is in the world now.
+  Vec3 WorldCenter() const;
+
+ protected:
+  struct WorldPose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+  };
+  /// Adds the shape to the world at `pose` (sizes scaled by pose.scale).
+  virtual ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) = 0;
+  /// Sets the shape's size from the fields, scaled by `scale`, and remembers the fields it used.
+  virtual void PushShape(PhysicsWorld& world, Vec3 scale) = 0;
+  /// A size field differs from what PushShape last used.
+  virtual bool ShapeChanged() const = 0;
+  virtual Vec3 LocalCenter() const { return Vec3(0.0f); }
+  /// Character controllers keep their capsule upright whatever the object's rotation.
+  virtual bool KeepsUpright() const { return false; }
+  /// The world this collider is in, or null before it has an entry.
+  PhysicsWorld* EntryWorld() const;
+
+ private:
+  friend class PhysicsSystem;
+  friend class CharacterController;
+  friend class Physics;
+
+  WorldPose CurrentPose() const;
+  /// Creates the world entry if there is none yet (disabled while the collider is not live).
+  void EnsureInWorld();
+  /// Brings the world entry up to date with the transform and fields; `force` skips the quick check.
+  void SyncToWorld(PhysicsWorld& world, bool force);
+
+  PhysicsSystem* system_ = nullptr;
+  ColliderId id_ = kNoCollider;
+  bool live_ = false;  // between OnEnable and OnDisable
+  // What the world entry was last built from.
+  Mat4 syncedMatrix_{0.0f};
+  Vec3 syncedCenter_{0.0f};
+  Vec3 syncedScale_{1.0f};
+  int syncedLayer_ = -1;
+  bool syncedTrigger_ = false;
+  bool syncedStatic_ = false;
+  bool syncedEnabled_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
+  const char* TypeName() const override { return "BoxCollider"; }
+
+ protected:
+  ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) override;
+  void PushShape(PhysicsWorld& world, Vec3 scale) override;
+  bool ShapeChanged() const override { return size != pushedSize_; }
+  Vec3 LocalCenter() const override { return center; }
+
+ private:
+  Vec3 pushedSize_{0.0f};
+};
+
+class SphereCollider : public Collider {
+ public:
+  Vec3 center{0.0f};
+  float radius = 0.5f;
+  const char* TypeName() const override { return "SphereCollider"; }
+
+ protected:
+  ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) override;
+  void PushShape(PhysicsWorld& world, Vec3 scale) override;
+  bool ShapeChanged() const override { return radius != pushedRadius_; }
+  Vec3 LocalCenter() const override { return center; }
+
+ private:
+  float pushedRadius_ = -1.0f;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  Vec3 center{0.0f};
+  float radius = 0.5f;
+  /// Full height along Y, caps included; below 2 * radius the capsule is a sphere.
+  float height = 2.0f;
+  const char* TypeName() const override { return "CapsuleCollider"; }
+
+ protected:
+  ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) override;
+  void PushShape(PhysicsWorld& world, Vec3 scale) override;
+  bool ShapeChanged() const override { return radius != pushedRadius_ || height != pushedHeight_; }
+  Vec3 LocalCenter() const override { return center; }
+
+ private:
+  float pushedRadius_ = -1.0f, pushedHeight_ = -1.0f;
+};
+
+/// One box of a MeshCollider's level geometry, in the object's local space.
+struct MeshBox {
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< scene files may give Euler angles in degrees
+  static void DescribeFields(Fields<MeshBox>& f);
+};
+
+/// Static level geometry: a list of boxes and raw triangles (three indices into `vertices` each),
+/// all in the object's local space, as one triangle mesh. The data is read when the collider is first
+/// woken; after changing it, call RebuildMesh.
+class MeshCollider : public Collider {
+ public:
+  MeshCollider() { isStatic = true; }
+  std::vector<MeshBox> boxes;
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;
+  const char* TypeName() const override { return "MeshCollider"; }
+
+  void RebuildMesh();
+
+ protected:
+  ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) override;
+  void PushShape(PhysicsWorld& world, Vec3 scale) override;
+  bool ShapeChanged() const override { return false; }
+
+ private:
+  void BuildTriangles(std::vector<Vec3>& verts, std::vector<int>& tris) const;
+};
+
+/// The rigid-body flags the game sets. Nothing here is simulated: the world is kinematic and never
+/// turns a body by itself, so freezing rotation only records the wish (colliders of the object carry
+/// it into the world when they wake or are enabled).
+class Rigidbody : public Component {
+ public:
+  bool freezeRotation = false;
+  bool isKinematic = true;
+  const char* TypeName() const override { return "Rigidbody"; }
+};

@@ -1,0 +1,268 @@
+// Collider components in a scene file: ray casts through the Physics facade, colliders following
+// their transforms, inactive / disabled / destroyed colliders, object layers, triggers with their
+// listeners, ignored pairs for the character controller, and the static geometry for the nav bake.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
+
+namespace {
+
+/// Counts trigger events on its object; entering arms `arm` (the ledge-climb set-up).
+class TriggerProbe : public Behaviour, public TriggerListener {
+ public:
+  Ref<BoxCollider> arm;
+  std::vector<std::string> entered, exited;
+  void OnTriggerEnter(Collider* other) override {
+    entered.push_back(other->gameObject()->name);
+    if (BoxCollider* a = arm.Get()) a->SetEnabled(true);
+  }
+  void OnTriggerExit(Collider* other) override { exited.push_back(other->gameObject()->name); }
+};
+
+SK_COMPONENT(TriggerProbe, "TriggerProbe") { f.Field("arm", &TriggerProbe::arm); }
+
+std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+  std::vector<std::string> names;
+  for (const RaycastHit& h : hits) names.push_back(h.gameObject()->name);
+  return names;
+}
+
+const Vec3 kEast{1, 0, 0};
+const Vec3 kDown{0, -1, 0};
+
+// tests/platform/physics/data/scenes/PhysicsArena.json: a ground and a wall of level geometry, a crate
+// of cover, a soldier with a head, a ledge trigger arming a disabled climb trigger, the player's
+// controller, and an inactive box.
+class PhysicsArena : public testing::Test {
+ protected:
+  PhysicsArena() {
+    Assets::SetRoot(SKIRMISH_TEST_DATA "/platform/physics/data");
+    SceneLoader::ClearTemplateCache();
+    EXPECT_TRUE(SceneManager::Get().LoadScene("PhysicsArena"));
+  }
+  SceneObject* Object(const std::string& path) { return engine.FindPath(path, true); }
+  template <class T>
+  T* Get(const std::string& path) {
+    return Object(path)->GetComponent<T>();
+  }
+  // The player walks at `velocity` for `frames` steps, with a little gravity, as the kit's mover does.
+  void Walk(Vec3 velocity, int frames) {
+    auto* controller = Get<CharacterController>("Player");
+    for (int i = 0; i < frames; ++i) {
+      controller->Move(Vec3(velocity.x, -2.0f, velocity.z) / 60.0f);
+      engine.Step();
+    }
+  }
+
+  Engine engine;
+};
+
+TEST_F(PhysicsArena, RaysFindTheCollidersOnTheMaskNearestFirst) {
+  // At knee height from the west: crate (cover, 20), player (11), soldier (13).
+  Vec3 from{-10, 0.5f, 0};
+  auto hit = Physics::Raycast(from, kEast, 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject()->name, "Crate");
+  EXPECT_EQ(hit->collider.Get(), Get<BoxCollider>("Crate"));
+  EXPECT_EQ(hit->transform(), Object("Crate")->transform());
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
+  EXPECT_NEAR(hit->point.x, -5.5f, 1e-4f);
+
+  EXPECT_EQ(Physics::Raycast(from, kEast, 100.0f, LayerBit(13))->gameObject()->name, "Soldier");
+  EXPECT_EQ(Physics::Raycast(from, kEast, 100.0f, LayerBit(11) | LayerBit(13))->gameObject()->name, "Player");
+  EXPECT_FALSE(Physics::Raycast(from, kEast, 4.0f));
+  EXPECT_EQ(Names(Physics::RaycastAll(from, kEast, 100.0f)), (std::vector<std::string>{"Crate", "Player", "Soldier"}));
+  // From above the soldier, the head comes before the body it sits in.
+  EXPECT_EQ(Names(Physics::RaycastAll({5, 5, 0}, kDown, 10.0f, LayerBit(13) | LayerBit(10))),
+            (std::vector<std::string>{"Head", "Soldier", "Ground"}));
+  // A trigger is hit unless the caller says not.
+  EXPECT_EQ(Physics::Raycast({0, 1, -10}, {0, 0, 1}, 100.0f)->gameObject()->name, "Ledge");
+  EXPECT_EQ(Physics::Raycast({0, 1, -10}, {0, 0, 1}, 100.0f, kAllLayers, QueryTriggers::Ignore)->gameObject()->name,
+            "Player");
+}
+
+TEST_F(PhysicsArena, ARayRightAfterATeleportSeesTheNewPlace) {
+  Object("Soldier")->transform()->SetPosition({-8, 0, 0});
+  auto body = Physics::Raycast({-10, 0.5f, 0}, kEast, 100.0f, LayerBit(13));
+  ASSERT_TRUE(body);
+  EXPECT_NEAR(body->distance, 1.6f, 1e-4f);
+  // The head is a child: it went along.
+  auto head = Physics::Raycast({-8, 5, 0}, kDown, 10.0f, LayerBit(13));
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->gameObject()->name, "Head");
+  EXPECT_NEAR(head->distance, 5.0f - 1.85f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({5, 5, 0}, kDown, 10.0f, LayerBit(13)));
+
+  // Level geometry is taken to stand still between steps: a moved static wall is seen after the
+  // next step (or an explicit sync), not by the very next query.
+  const Vec3 north{0, 0, 1};
+  Object("Wall")->transform()->SetPosition({0, 1.5f, 8});
+  EXPECT_NEAR(Physics::Raycast({0, 1, 0}, north, 20.0f, LayerBit(10))->distance, 4.75f, 1e-4f);
+  Physics::SyncTransforms();
+  EXPECT_NEAR(Physics::Raycast({0, 1, 0}, north, 20.0f, LayerBit(10))->distance, 7.75f, 1e-4f);
+}
+
+TEST_F(PhysicsArena, ScaleAndRotationShapeTheCollider) {
+  Transform* crate = Object("Crate")->transform();
+  crate->SetLocalScale({2, 1, 1});
+  EXPECT_NEAR(Physics::Raycast({-10, 0.5f, 0}, kEast, 100.0f)->distance, 4.0f, 1e-4f);
+  crate->SetLocalRotation(Math::AngleAxis(90, Math::Up));  // the long side now runs north-south
+  EXPECT_NEAR(Physics::Raycast({-10, 0.5f, 0}, kEast, 100.0f)->distance, 4.5f, 1e-4f);
+  Get<BoxCollider>("Crate")->center = {0, 0, 1};  // a centre offset turns with the object
+  EXPECT_NEAR(Physics::Raycast({-10, 0.5f, 0}, kEast, 100.0f)->distance, 5.5f, 1e-4f);
+}
+
+TEST_F(PhysicsArena, InactiveDisabledAndDestroyedCollidersAreNeverHit) {
+  const Vec3 north{0, 0, 1};
+  EXPECT_EQ(Physics::Raycast({0, 0.5f, 7}, north, 10.0f), std::nullopt);  // Hidden starts inactive
+  Object("Hidden")->SetActive(true);
+  EXPECT_EQ(Physics::Raycast({0, 0.5f, 7}, north, 10.0f)->gameObject()->name, "Hidden");
+  Object("Hidden")->SetActive(false);
+  EXPECT_EQ(Physics::Raycast({0, 0.5f, 7}, north, 10.0f), std::nullopt);
+
+  // The climb trigger starts disabled ("enabled": false in the scene).
+  auto* climb = Get<BoxCollider>("Climb");
+  EXPECT_FALSE(climb->enabled());
+  EXPECT_EQ(Physics::Raycast({0, 10, -5}, kDown, 20.0f)->gameObject()->name, "Ledge");
+
+  Vec3 from{-10, 0.5f, 0};
+  Get<BoxCollider>("Crate")->SetEnabled(false);
+  EXPECT_EQ(Physics::Raycast(from, kEast, 100.0f)->gameObject()->name, "Player");
+  Get<BoxCollider>("Crate")->SetEnabled(true);
+  auto crateHit = Physics::Raycast(from, kEast, 100.0f);
+  EXPECT_EQ(crateHit->gameObject()->name, "Crate");
+
+  Object("Soldier")->SetActive(false);
+  EXPECT_EQ(Names(Physics::RaycastAll(from, kEast, 100.0f)), (std::vector<std::string>{"Crate", "Player"}));
+
+  std::size_t before = Physics::World().ColliderCount();
+  Destroy(Object("Crate"));
+  EXPECT_EQ(Physics::Raycast(from, kEast, 100.0f)->gameObject()->name, "Player") << "gone as soon as destroyed";
+  engine.Step();
+  EXPECT_EQ(Physics::World().ColliderCount(), before - 1);
+  EXPECT_FALSE(crateHit->collider) << "a kept hit reads empty once its collider is gone";
+  EXPECT_EQ(crateHit->gameObject(), nullptr);
+}
+
+TEST_F(PhysicsArena, TheObjectsLayerIsTheCollidersLayer) {
+  // A dead soldier's colliders move to layer 0.
+  Object("Soldier")->SetLayer(0);
+  Object("Soldier/Head")->SetLayer(0);
+  EXPECT_FALSE(Physics::Raycast({5, 5, 0}, kDown, 10.0f, LayerBit(13)));
+  EXPECT_EQ(Physics::Raycast({5, 5, 0}, kDown, 10.0f, LayerBit(0))->gameObject()->name, "Head");
+}
+
+TEST_F(PhysicsArena, EnteringTheLedgeTriggerArmsTheClimb) {
+  auto* ledge = Get<TriggerProbe>("Ledge");
+  auto* visitor = Get<TriggerProbe>("Player");
+  int calls = 0;
+  Get<BoxCollider>("Ledge")->onTriggerEnter = [&](Collider* other) {
+    ++calls;
+    EXPECT_EQ(other, Get<CharacterController>("Player"));
+  };
+  engine.Step();
+  EXPECT_TRUE(ledge->entered.empty()) << "the static ground under the trigger does not enter it";
+  Walk({0, 0, -4}, 60);
+  EXPECT_EQ(ledge->entered, (std::vector<std::string>{"Player"}));
+  EXPECT_EQ(visitor->entered, (std::vector<std::string>{"Ledge"})) << "the visitor hears of it too";
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(Get<BoxCollider>("Climb")->enabled());
+  Walk({0, 0, 4}, 90);
+  EXPECT_EQ(ledge->exited, (std::vector<std::string>{"Player"}));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PhysicsArena, IgnoredPairsLetTheControllerWalkThrough) {
+  auto* player = Get<CharacterController>("Player");
+  Walk({4, 0, 0}, 90);
+  float blocked = Object("Player")->transform()->position().x;
+  EXPECT_LT(blocked, 5.0f - 0.8f + 0.01f);
+  EXPECT_GT(blocked, 5.0f - 0.8f - 0.05f);
+
+  // The soldiers switch off collisions between each of their colliders and the player's capsule.
+  for (Collider* c : Object("Soldier")->GetComponentsInChildren<Collider>()) Physics::IgnoreCollision(c, player);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(Get<SphereCollider>("Soldier/Head"), player));
+  Walk({4, 0, 0}, 60);
+  EXPECT_GT(Object("Player")->transform()->position().x, 6.0f);
+
+  // A pair named while one side is inactive (and has never woken) holds once it wakes.
+  Physics::IgnoreCollision(Get<BoxCollider>("Hidden"), player);
+  Object("Hidden")->SetActive(true);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(Get<BoxCollider>("Hidden"), player));
+  Physics::IgnoreCollision(Get<BoxCollider>("Hidden"), player, false);
+  EXPECT_FALSE(Physics::GetIgnoreCollision(Get<BoxCollider>("Hidden"), player));
+}
+
+TEST_F(PhysicsArena, TheControllerStandsSlidesAndCrouches) {
+  auto* controller = Get<CharacterController>("Player");
+  Transform* player = Object("Player")->transform();
+  Walk({0, 0, 0}, 30);
+  EXPECT_TRUE(controller->isGrounded());
+  EXPECT_NEAR(player->position().y, 0.0f, 0.03f);
+  EXPECT_GE(player->position().y, 0.0f);
+
+  Walk({2, 0, 6}, 60);  // diagonally into the wall (its face at z = 4.75)
+  EXPECT_TRUE(controller->collisionFlags() & kCollidedSides);
+  EXPECT_LE(player->position().z, 4.75f - 0.4f);
+  EXPECT_NEAR(player->position().x, 2.0f, 0.05f);
+  EXPECT_TRUE(controller->isGrounded());
+
+  // Crouching: shorter, with the centre lowered so the feet stay put.
+  controller->height = 1.0f;
+  controller->center = {0, 0.5f, 0};
+  EXPECT_NEAR(Physics::Raycast({player->position().x, 5, player->position().z}, kDown, 10.0f, LayerBit(11))->point.y,
+              player->position().y + 1.0f, 1e-3f);
+  Walk({0, 0, 0}, 10);
+  EXPECT_NEAR(player->position().y, 0.0f, 0.03f);
+
+  controller->SetEnabled(false);
+  LogCapture log;
+  Vec3 at = player->position();
+  EXPECT_EQ(controller->Move({1, 0, 0}), kCollidedNone);
+  EXPECT_EQ(player->position(), at);
+  EXPECT_TRUE(log.Contains("disabled or inactive"));
+}
+
+TEST_F(PhysicsArena, StaticGeometryIsWhatTheNavMeshIsBakedFrom) {
+  auto count = [](LayerMask mask) {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    Physics::CollectStaticGeometry(verts, tris, mask);
+    for (int i : tris) EXPECT_LT(std::size_t(i) * 3 + 2, verts.size());
+    return tris.size() / 3;
+  };
+  EXPECT_EQ(count(kAllLayers), 24u);  // ground and wall; not the crate, soldier, triggers or player
+  Object("Hidden")->SetActive(true);  // static too, on layer 0
+  EXPECT_EQ(count(kAllLayers), 36u);
+  EXPECT_EQ(count(LayerBit(10)), 24u);
+  Get<BoxCollider>("Wall")->SetEnabled(false);
+  EXPECT_EQ(count(LayerBit(10)), 12u);
+
+  // Appends to what the caller has, shifting indices past the existing vertices.
+  std::vector<float> verts(9, 0.0f);
+  std::vector<int> tris{0, 1, 2};
+  Physics::CollectStaticGeometry(verts, tris, LayerBit(10));
+  EXPECT_EQ(tris.size(), 3u + 36u);
+  EXPECT_GE(*std::min_element(tris.begin() + 3, tris.end()), 3);
+}
+
+TEST_F(PhysicsArena, FrozenRotationIsRecorded) {
+  auto* controller = Get<CharacterController>("Player");
+  EXPECT_TRUE(Physics::World().FreezeRotation(controller->colliderId()));
+  // The world never turns the capsule: a character controller stays upright whatever its object does.
+  Object("Player")->transform()->SetRotation(Math::AngleAxis(90, Math::Right));
+  Physics::SyncTransforms();
+  EXPECT_EQ(Physics::World().Rotation(controller->colliderId()), Math::Identity);
+}
+
+}  // namespace
