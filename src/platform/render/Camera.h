@@ -30,8 +30,8 @@ class Light : public Behaviour {
 /// A scene's ambient light, fog and sky colours (one per scene; the first active one counts).
 class RenderSettings : public Component {
  public:
-  Color ambientSky{0.42f, 0.46f, 0.55f, 1};
-  Color ambientGround{0.25f, 0.23f, 0.21f, 1};
+  Color ambientSky{0.5f, 0.54f, 0.62f, 1};
+  Color ambientGround{0.34f, 0.32f, 0.3f, 1};
   bool fog = true;
   Color fogColor{0.72f, 0.78f, 0.86f, 1};
   float fogStart = 40;

@@ -29,8 +29,8 @@ struct CameraView {
 struct SceneLighting {
   glm::vec3 lightDirection{-0.4f, -0.8f, 0.45f};  // direction the light travels
   glm::vec3 lightColor{1.0f, 0.96f, 0.88f};
-  glm::vec3 ambientSky{0.42f, 0.46f, 0.55f};     // ambient on surfaces facing up
-  glm::vec3 ambientGround{0.25f, 0.23f, 0.21f};  // ambient on surfaces facing down
+  glm::vec3 ambientSky{0.5f, 0.54f, 0.62f};      // ambient on surfaces facing up
+  glm::vec3 ambientGround{0.34f, 0.32f, 0.3f};   // ambient on surfaces facing down
   bool fog = true;
   glm::vec3 fogColor{0.72f, 0.78f, 0.86f};
   float fogStart = 40;
