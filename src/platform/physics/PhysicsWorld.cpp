@@ -211,8 +211,13 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
+  // Nothing here asks the broadphase for overlapping pairs (queries walk its trees directly), so it
+  // keeps none: no pair bookkeeping on every move, and no pairs piling up that nobody cleans.
+  btNullPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+  Impl() { broadphase.m_deferedcollide = true; }
 
   std::map<ColliderId, std::unique_ptr<Collider>> colliders;  // ordered: id order is creation order
   std::unordered_set<std::uint64_t> ignoredPairs;
