@@ -256,6 +256,41 @@ TEST_F(PhysicsArena, StaticGeometryIsWhatTheNavMeshIsBakedFrom) {
   EXPECT_GE(*std::min_element(tris.begin() + 3, tris.end()), 3);
 }
 
+TEST_F(PhysicsArena, CopiesCarryTheirColliders) {
+  // A copy goes through the registered fields, so every field the scene gave must survive it.
+  SceneObject* soldier = Instantiate(Object("Soldier"), Vec3{10, 0, -10}, Math::Identity);
+  ASSERT_NE(soldier, nullptr);
+  EXPECT_EQ(Names(Physics::RaycastAll({10, 5, -10}, kDown, 10.0f, LayerBit(13))),
+            (std::vector<std::string>{"Head", "Soldier"}));
+  SceneObject* platform = Instantiate(Object("Ground"), Vec3{0, 3, 0}, Math::AngleAxis(45, Math::Up));
+  ASSERT_NE(platform, nullptr);
+  EXPECT_TRUE(platform->GetComponent<MeshCollider>()->isStatic);
+  EXPECT_NEAR(Physics::Raycast({15, 10, 0}, kDown, 20.0f, LayerBit(10))->distance, 7.0f, 1e-4f);
+  SceneObject* climb = Instantiate(Object("Climb"), Vec3{20, 0, 0}, Math::Identity);
+  EXPECT_FALSE(climb->GetComponent<BoxCollider>()->enabled()) << "a collider made disabled is copied disabled";
+}
+
+TEST_F(PhysicsArena, MeshCollidersTakeRawTrianglesAndRebuild) {
+  SceneObject* ramp = engine.CreateObject("Ramp");
+  ramp->SetLayer(10);
+  auto* mesh = ramp->AddComponent<MeshCollider>();
+  EXPECT_NE(mesh->colliderId(), kNoCollider) << "woken on creation";
+  mesh->vertices = {{10, 0, 10}, {14, 2, 10}, {14, 2, 14}, {10, 0, 14}};
+  mesh->triangles = {0, 2, 1, 0, 3, 2};
+  EXPECT_EQ(Physics::Raycast({12, 5, 12}, kDown, 10.0f, LayerBit(10))->gameObject()->name, "Ground")
+      << "data set after waking is read on RebuildMesh";
+  mesh->RebuildMesh();
+  auto hit = Physics::Raycast({12, 5, 12}, kDown, 10.0f, LayerBit(10));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject()->name, "Ramp");
+  EXPECT_NEAR(hit->point.y, 1.0f, 1e-4f);
+  EXPECT_GT(hit->normal.y, 0.8f);
+  std::vector<float> verts;
+  std::vector<int> tris;
+  Physics::CollectStaticGeometry(verts, tris, LayerBit(10));
+  EXPECT_EQ(tris.size(), 3u * (24 + 2));
+}
+
 TEST_F(PhysicsArena, FrozenRotationIsRecorded) {
   auto* controller = Get<CharacterController>("Player");
   EXPECT_TRUE(Physics::World().FreezeRotation(controller->colliderId()));
