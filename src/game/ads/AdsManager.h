@@ -31,8 +31,8 @@ class AdsManager : public Behaviour {
   /// Not passed to the service: outside test mode the app's own configuration supplies it.
   std::string appId;
   bool useBanner = false;
-  /// In scene files by number: 0 top, 1 bottom, 2 top left, 3 top right, 4 bottom left, 5 bottom
-  /// right, 6 centre, 7 custom.
+  /// In scene files by name ("Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight",
+  /// "Centre", "Custom") or by number in that order.
   BannerPlace bannerPosition = BannerPlace::Bottom;
   std::string bannerID;
   std::string interstitialID;

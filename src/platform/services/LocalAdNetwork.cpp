@@ -32,30 +32,31 @@ std::string Number(double value) {
   return text;
 }
 
-// Used when a creatives file is missing or gives a kind nothing usable, so ads still show.
+// Used when a creatives file is missing or gives a kind nothing usable, so ads still show: the
+// first shipped creative of each kind.
 Creative BuiltInCreative(AdKind kind) {
   Creative c;
   switch (kind) {
     case AdKind::Banner:
-      c.picture = "ads/banner_default.png";
-      c.headline = "Skirmish: new missions every week";
+      c.picture = "ads/banner_arena.png";
+      c.headline = "Skirmish Arena: team deathmatch every night";
       break;
     case AdKind::Interstitial:
-      c.picture = "ads/interstitial_default.png";
-      c.headline = "Gear up for the next mission";
+      c.picture = "ads/interstitial_desert.png";
+      c.headline = "New desert missions are live";
       c.seconds = 5;
       break;
     case AdKind::Rewarded:
-      c.picture = "ads/rewarded_default.png";
-      c.headline = "Watch to the end for your reward";
+      c.picture = "ads/rewarded_armory.png";
+      c.headline = "Tour the armory to the end for your reward";
       c.seconds = 10;
       break;
     case AdKind::Native:
       c.headline = "Skirmish Arena";
-      c.body = "Team up and take the hill.";
-      c.callToAction = "Play";
-      c.advertiser = "Skirmish";
-      c.icon = "ads/native_icon_default.png";
+      c.body = "Five against five. Take the hill and hold it.";
+      c.callToAction = "Install";
+      c.advertiser = "Skirmish Studio";
+      c.icon = "ads/native_icon_arena.png";
       c.choicesIcon = "ads/ad_choices.png";
       break;
   }

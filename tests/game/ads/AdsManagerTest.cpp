@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/ads/BtnsController.h"
 #include "game/foundation/GameConfiguration.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
@@ -148,7 +149,7 @@ TEST_F(AdsManagerTest, EveryRequestCarriesTheNonPersonalisedExtraUnlessThePlayer
 }
 
 TEST_F(AdsManagerTest, TestModeUsesTheSampleUnitsAndRegistersTheTestDevice) {
-  Start(R"("testMode": true, "useBanner": true, "deviceId": "device-42", "bannerID": "mine-b",
+  Start(R"("testMode": true, "useBanner": true, "bannerPosition": "TopRight", "deviceId": "device-42", "bannerID": "mine-b",
            "interstitialID": "mine-i", "rewardedAdID": "mine-r", "nativeAdID": "mine-n")");
   EXPECT_EQ(network().testDeviceIds(), std::vector<std::string>{"device-42"});
   EXPECT_EQ(network().appId(), AdsManager::sampleAppId);
@@ -156,6 +157,9 @@ TEST_F(AdsManagerTest, TestModeUsesTheSampleUnitsAndRegistersTheTestDevice) {
   EXPECT_EQ(RequestsOf(AdKind::Banner).at(0).unitId, "ca-app-pub-3940256099942544/6300978111");
   EXPECT_EQ(RequestsOf(AdKind::Interstitial).at(0).unitId, "ca-app-pub-3940256099942544/1033173712");
   EXPECT_EQ(RequestsOf(AdKind::Rewarded).at(0).unitId, "ca-app-pub-3940256099942544/5224354917");
+  engine.RunSeconds(1.5f);
+  ASSERT_EQ(network().VisibleBanners().size(), 1u);
+  EXPECT_EQ(network().VisibleBanners()[0].placement.place, BannerPlace::TopRight);
 }
 
 TEST_F(AdsManagerTest, ShowRewardedWithNothingLoadedNeverRunsTheAction) {
@@ -275,6 +279,26 @@ TEST_F(AdsManagerTest, PrivacyButtonOpensOnlyAWebAddressAndEventsGoToAnalytics) 
   ads->SetEvent("Game_Paused");
   ASSERT_EQ(Analytics::Events().size(), 1u);
   EXPECT_EQ(Analytics::Events()[0].name, "Game_Paused");
+}
+
+TEST_F(AdsManagerTest, TestPanelRewardWritesItsTextAndSurvivesThePanelGoingAway) {
+  AdsManager* ads = Start(R"("rewardedAdID": "r", "interstitialID": "i")");
+  auto* panel = engine.CreateObject("Panel")->AddComponent<BtnsController>();
+  auto* text = engine.CreateObject("successTxt")->AddComponent<Text>();
+  panel->successTxt = text;
+  engine.RunSeconds(1.5f);
+  panel->ShowRewarded();
+  engine.RunSeconds(11);
+  EXPECT_EQ(text->text, "Rewarded Added");
+
+  engine.RunSeconds(1.5f);
+  panel->ShowRewarded();
+  engine.Destroy(text->gameObject());
+  engine.RunSeconds(11);  // the reward finds no text and does nothing
+  EXPECT_TRUE(ads->hasRewarded);
+
+  panel->ShowInterstitial();
+  EXPECT_TRUE(network().CurrentOverlay());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "ServicesTestSupport.h"
@@ -330,13 +333,38 @@ TEST(LocalAdNetworkConfigTest, ReadsPerKindSettingsAndFallsBackToDefaultsOnBadIn
   }
 }
 
-TEST(LocalAdNetworkConfigTest, ShippedCreativesLoadCleanlyAndBadOnesAreSkipped) {
-  {
-    LogCapture log;
-    LocalAdNetwork network;
-    network.LoadCreatives(SKIRMISH_ASSETS "/ads/creatives.json");
-    for (const auto& line : log.Lines()) ADD_FAILURE() << line;
-  }
+TEST(LocalAdNetworkConfigTest, ShippedCreativesLoadCleanlyAndNameOnlyPicturesThatExist) {
+  LogCapture log;
+  LocalAdNetwork network;
+  network.LoadCreatives(SKIRMISH_ASSETS "/ads/creatives.json");
+  for (const auto& line : log.Lines()) ADD_FAILURE() << line;
+
+  std::ifstream in(SKIRMISH_ASSETS "/ads/creatives.json");
+  auto doc = nlohmann::json::parse(in);
+  int pictures = 0;
+  for (const auto& [kind, list] : doc.items())
+    for (const auto& creative : list)
+      for (const char* field : {"picture", "icon", "choicesIcon"})
+        if (creative.contains(field)) {
+          ++pictures;
+          std::string name = creative[field];
+          EXPECT_TRUE(std::filesystem::is_regular_file(SKIRMISH_ASSETS "/" + name)) << kind << ": " << name;
+        }
+  EXPECT_GT(pictures, 0);
+
+  // The built-in creatives, shown when the file is missing, name shipped pictures too.
+  LocalAdNetwork fallback;
+  fallback.SetOverlayPlay(LocalAdNetwork::OverlayPlay::Manual);
+  fallback.LoadCreatives("/nonexistent/creatives.json");
+  auto ad = fallback.MakeInterstitial("i");
+  ad->Load(AdRequest());
+  for (int i = 0; i < 120; ++i) fallback.Tick(kStep);
+  ad->Show();
+  ASSERT_TRUE(fallback.CurrentOverlay());
+  EXPECT_TRUE(std::filesystem::is_regular_file(SKIRMISH_ASSETS "/" + fallback.CurrentOverlay()->creative.picture));
+}
+
+TEST(LocalAdNetworkConfigTest, BadCreativesAreSkipped) {
   TempDataFolder data;
   std::string file = data.Write("creatives.json", R"({"rewarded": [{"picture": 3}, {"picture": "ads/ok.png", "seconds": 2}]})");
   LogCapture log;
