@@ -1,9 +1,11 @@
-// Enumeration fields that scene files may write by name ("MiddleCenter", "Capsule") or by number.
+// Enumeration fields that scene files may write by name ("MiddleCenter", "Capsule"; any letter
+// case) or by number.
 // The values of such an enumeration run 0, 1, 2, ... in the order of the names given.
 //
 //   SK_NAMED_ENUM(TextAnchor, "UpperLeft", "UpperCenter", ...);   // next to the enumeration
 #pragma once
 
+#include <cctype>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -19,8 +21,14 @@ inline int Read(const Json& j, LoadContext& ctx, const std::string& at, const ch
   }
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
+    auto same = [](const std::string& a, const char* b) {
+      size_t n = 0;
+      for (; b[n]; ++n)
+        if (n >= a.size() || std::tolower(static_cast<unsigned char>(a[n])) != std::tolower(static_cast<unsigned char>(b[n]))) return false;
+      return n == a.size();
+    };
     for (size_t i = 0; i < count; ++i)
-      if (s == names[i]) return static_cast<int>(i);
+      if (same(s, names[i])) return static_cast<int>(i);
     std::string known;
     for (size_t i = 0; i < count; ++i) known += (i ? ", " : "") + std::string(names[i]);
     ctx.Fail(at, "unknown value \"" + s + "\" (one of: " + known + ")");

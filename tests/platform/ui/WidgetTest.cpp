@@ -101,7 +101,7 @@ TEST_F(SceneBindingTest, SceneFileBindsButtonsAndSlidersToMethods) {
     { "name": "HUD", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "btn_Pause", "components": [
         { "type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [100, 40] },
-        { "type": "Image", "color": "#ff8800", "sprite": "coin", "fillMethod": "Radial360", "fillAmount": 0.5 },
+        { "type": "Image", "color": "#ff8800", "sprite": "coin", "fillMethod": "radial360", "fillAmount": 0.5 },
         { "type": "Button", "onClick": [ { "object": "Logic", "component": "Counter", "method": "Count" },
                                          { "object": "Logic", "component": "Counter", "method": "GoTo", "argument": 3 } ] } ] },
       { "name": "txt_Title", "components": [ { "type": "Text", "text": "Paused", "alignment": "MiddleCenter", "fontSize": 40 } ] },
