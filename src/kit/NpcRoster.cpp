@@ -1,0 +1,88 @@
+#include "kit/NpcRoster.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "kit/CameraRig.h"
+#include "kit/PlayerMover.h"
+#include "kit/SoldierAgent.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/scene/ComponentRegistry.h"
+
+SK_COMPONENT(NpcRoster, "NpcRoster") { f.Field("playerObj", &NpcRoster::playerObj); }
+
+void NpcRoster::Add(SoldierAgent* npc) {
+  if (!npc) return;
+  for (auto& r : Npcs)
+    if (r.Get() == npc) return;
+  Npcs.emplace_back(npc);
+}
+
+void NpcRoster::Prune() {
+  Npcs.erase(std::remove_if(Npcs.begin(), Npcs.end(), [](const Ref<SoldierAgent>& r) { return r.IsEmpty(); }),
+             Npcs.end());
+}
+
+bool NpcRoster::IsHostile(int attacker, int other) {
+  switch (attacker) {
+    case 1: return other == 2 || other == 3;
+    case 2: return other == 1 || other == 3;
+    case 3: return other != 3;
+    default: return false;
+  }
+}
+
+SceneObject* NpcRoster::Player() const {
+  if (playerObj) return playerObj.Get();
+  CameraRig* rig = CameraRig::Main();
+  return rig ? rig->playerObj.Get() : nullptr;
+}
+
+void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 position, float attackRangeAmt,
+                                  int factionNum) {
+  if (!npc) return;
+  Prune();
+
+  SoldierAgent* candidate = nullptr;
+  float candidateDistance = std::numeric_limits<float>::infinity();
+  for (auto& r : Npcs) {
+    SoldierAgent* other = r.Get();
+    if (!other || other == npc || other->gameObject() == soldier) continue;
+    // A dead or switched-off soldier is no target: the sight test would drop it at once and the
+    // next choice would hand it back, for ever.
+    if (other->IsDead() || !other->isActiveAndEnabled()) continue;
+    if (!IsHostile(factionNum, other->Faction())) continue;
+    const float d = Math::Distance(position, other->transform()->position());
+    if (d < attackRangeAmt && d < candidateDistance) {
+      candidate = other;
+      candidateDistance = d;
+    }
+  }
+
+  SceneObject* player = Player();
+  if (player && player->ActiveInHierarchy()) {
+    PlayerMover* mover = player->GetComponent<PlayerMover>();
+    float detection = attackRangeAmt;
+    if (!npc->HasHeardPlayer() && mover) {
+      if (mover->crouched) detection = npc->SneakRangeMod() * attackRangeAmt;
+      else if (mover->prone) detection = npc->SneakRangeMod() * 0.75f * attackRangeAmt;
+    }
+    const float d = Math::Distance(position, player->transform()->position());
+    const bool takesPlayer = npc->HuntsPlayer() ||
+                             (factionNum != 1 && d < detection && d < attackRangeAmt && d < candidateDistance);
+    if (takesPlayer) {
+      npc->TakePlayerAsTarget(player->transform(), mover && mover->capsule ? mover->capsule->height * 0.25f : 0.0f);
+      return;
+    }
+  }
+  if (candidate) npc->TakeSoldierAsTarget(candidate);
+}
+
+void NpcRoster::SendCompanionsTo(Vec3 point, bool run) {
+  Prune();
+  for (auto& r : Npcs) {
+    SoldierAgent* npc = r.Get();
+    if (!npc || npc->Faction() != 1 || npc->LeadsPlayer()) continue;
+    if (npc->FollowsPlayer() || npc->InOrderedMove()) npc->SendTo(point, run);
+  }
+}
