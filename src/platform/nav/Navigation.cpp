@@ -20,7 +20,15 @@ constexpr float kTurnMinSpeed = 0.1f;
 Vec3 Offset(const NavMeshAgent& a) { return Vec3(0.0f, a.baseOffset, 0.0f); }
 }  // namespace
 
-Navigation& Navigation::Get() { return Engine::Get().GetSystem<Navigation>(); }
+Navigation& Navigation::Get() {
+  Engine& engine = Engine::Get();
+  if (Navigation* existing = engine.FindSystem<Navigation>()) return *existing;
+  // Made after its scene loaded (the first soldiers of a level appear a moment after the start,
+  // and nothing asked for navigation before): bake for the scene that is already running.
+  Navigation& made = engine.GetSystem<Navigation>();
+  made.Rebake();
+  return made;
+}
 
 NavHit Navigation::SamplePosition(Vec3 point, float radius, int areaMask) {
   std::optional<Vec3> p = Get().mesh_.NearestPoint(point, radius, areaMask);
