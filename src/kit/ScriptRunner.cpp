@@ -1,0 +1,187 @@
+#include "kit/ScriptRunner.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kit/InputState.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+
+bool ScriptRunner::SetControl(const std::string& name, bool held) {
+  InputControls& c = InputState::Current();
+  float axis = held ? 1.0f : 0.0f;
+  if (name == "fire") c.fire = held;
+  else if (name == "use") c.use = held;
+  else if (name == "zoom") c.zoom = held;
+  else if (name == "sprint") c.sprint = held;
+  else if (name == "leanLeft") c.leanLeft = held;
+  else if (name == "leanRight") c.leanRight = held;
+  else if (name == "forward") c.moveY = axis;
+  else if (name == "back") c.moveY = -axis;
+  else if (name == "right") c.moveX = axis;
+  else if (name == "left") c.moveX = -axis;
+  else if (name == "reload") c.reload = c.reload || held;
+  else if (name == "jump") c.jump = c.jump || held;
+  else if (name == "crouch") c.crouch = c.crouch || held;
+  else if (name == "prone") c.prone = c.prone || held;
+  else if (name == "nextWeapon") c.nextWeapon = c.nextWeapon || held;
+  else if (name == "previousWeapon") c.previousWeapon = c.previousWeapon || held;
+  else if (name == "medicalKit") c.medicalKit = c.medicalKit || held;
+  else if (name == "pause") c.pause = c.pause || held;
+  else return false;
+  return true;
+}
+
+namespace {
+bool Tokenize(const std::string& line, std::vector<std::string>& out) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    if (line[i] == '#') break;
+    std::string tok;
+    if (line[i] == '"') {
+      size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) return false;
+      tok = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) tok += line[i++];
+    }
+    out.push_back(tok);
+  }
+  return true;
+}
+
+bool Number(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+}  // namespace
+
+std::optional<std::vector<ScriptAction>> ScriptRunner::Parse(const std::string& text, const std::string& file, std::string& error) {
+  std::vector<ScriptAction> actions;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  double last = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::vector<std::string> tokens;
+    std::string where = file + ":" + std::to_string(number) + ": ";
+    if (!Tokenize(line, tokens)) {
+      error = where + "a quoted path is not closed";
+      return std::nullopt;
+    }
+    if (tokens.empty()) continue;
+    ScriptAction a;
+    a.line = number;
+    if (!Number(tokens[0], a.time) || a.time < 0) {
+      error = where + "expected a time in seconds, found \"" + tokens[0] + "\"";
+      return std::nullopt;
+    }
+    if (a.time < last) {
+      error = where + "actions must be in time order";
+      return std::nullopt;
+    }
+    last = a.time;
+    if (tokens.size() < 2) {
+      error = where + "expected an action after the time";
+      return std::nullopt;
+    }
+    a.verb = tokens[1];
+    a.args.assign(tokens.begin() + 2, tokens.end());
+    size_t want = 0;
+    if (a.verb == "press" || a.verb == "hold" || a.verb == "release") want = 1;
+    else if (a.verb == "slider" || a.verb == "look" || a.verb == "expect") want = 2;
+    else if (a.verb == "quit") want = 0;
+    else {
+      error = where + "unknown action \"" + a.verb + "\" (press, slider, hold, release, look, expect, quit)";
+      return std::nullopt;
+    }
+    if (a.args.size() != want) {
+      error = where + "\"" + a.verb + "\" takes " + std::to_string(want) + " argument(s)";
+      return std::nullopt;
+    }
+    double v;
+    if (a.verb == "slider" && !Number(a.args[1], v)) {
+      error = where + "expected a slider value, found \"" + a.args[1] + "\"";
+      return std::nullopt;
+    }
+    if (a.verb == "look" && (!Number(a.args[0], v) || !Number(a.args[1], v))) {
+      error = where + "look takes two numbers";
+      return std::nullopt;
+    }
+    if (a.verb == "expect" && a.args[0] != "scene") {
+      error = where + "expect knows only \"scene NAME\"";
+      return std::nullopt;
+    }
+    actions.push_back(std::move(a));
+  }
+  return actions;
+}
+
+std::optional<std::vector<ScriptAction>> ScriptRunner::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot open the script";
+    return std::nullopt;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return Parse(buffer.str(), path, error);
+}
+
+void ScriptRunner::Run(std::vector<ScriptAction> actions, std::string file) {
+  actions_ = std::move(actions);
+  file_ = std::move(file);
+  next_ = 0;
+  start_ = Engine::Get().time().unscaledTime;
+  error_.clear();
+}
+
+void ScriptRunner::Fail(const ScriptAction& a, const std::string& reason) {
+  error_ = file_ + ":" + std::to_string(a.line) + ": " + reason;
+  Log::Error("Script stopped: " + error_);
+  Engine::Get().Quit();
+}
+
+void ScriptRunner::ReadInput() {
+  double now = Engine::Get().time().unscaledTime - start_;
+  while (next_ < actions_.size() && !failed() && actions_[next_].time <= now + 1e-6) Apply(actions_[next_++]);
+}
+
+void ScriptRunner::Apply(const ScriptAction& a) {
+  Engine& engine = Engine::Get();
+  if (a.verb == "press") {
+    SceneObject* o = engine.FindPath(a.args[0]);
+    Button* b = o ? o->GetComponent<Button>() : nullptr;
+    if (!b) return Fail(a, "\"" + a.args[0] + "\" names no active button" + (o ? " (the object has no Button)" : ""));
+    if (!b->Press()) Log::Warning("Script: the button \"" + a.args[0] + "\" cannot be pressed now.");
+  } else if (a.verb == "slider") {
+    SceneObject* o = engine.FindPath(a.args[0]);
+    Slider* s = o ? o->GetComponent<Slider>() : nullptr;
+    if (!s) return Fail(a, "\"" + a.args[0] + "\" names no active slider");
+    s->SetValue(std::strtof(a.args[1].c_str(), nullptr));
+  } else if (a.verb == "hold" || a.verb == "release") {
+    if (!SetControl(a.args[0], a.verb == "hold")) return Fail(a, "no input called \"" + a.args[0] + "\"");
+  } else if (a.verb == "look") {
+    InputControls& c = InputState::Current();
+    c.lookX += std::strtof(a.args[0].c_str(), nullptr);
+    c.lookY += std::strtof(a.args[1].c_str(), nullptr);
+  } else if (a.verb == "expect") {
+    std::string scene = SceneManager::Get().ActiveSceneName();
+    if (scene != a.args[1]) return Fail(a, "expected scene \"" + a.args[1] + "\", but \"" + scene + "\" is running");
+    Log::Info("Script: scene \"" + scene + "\" as expected.");
+  } else if (a.verb == "quit") {
+    engine.Quit();
+  }
+}
