@@ -6,6 +6,7 @@
 #include "kit/CameraRig.h"
 #include "kit/PlayerMover.h"
 #include "kit/SoldierAgent.h"
+#include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -34,8 +35,14 @@ bool NpcRoster::IsHostile(int attacker, int other) {
 
 SceneObject* NpcRoster::Player() const {
   if (playerObj) return playerObj.Get();
-  CameraRig* rig = CameraRig::Main();
-  return rig ? rig->playerObj.Get() : nullptr;
+  // Every soldier asks several times a second; without a camera in the scene the search for one
+  // would cost a walk over every object each time, so it runs at most once a frame.
+  if (!cachedPlayer_ && lookedUpFrame_ != Time::frameCount()) {
+    lookedUpFrame_ = Time::frameCount();
+    CameraRig* rig = CameraRig::Main();
+    cachedPlayer_ = rig ? rig->playerObj : nullptr;
+  }
+  return cachedPlayer_.Get();
 }
 
 void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 position, float attackRangeAmt,
@@ -48,15 +55,13 @@ void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 
   for (auto& r : Npcs) {
     SoldierAgent* other = r.Get();
     if (!other || other == npc || other->gameObject() == soldier) continue;
+    const float d = Math::Distance(position, other->transform()->position());
+    if (d >= attackRangeAmt || d >= candidateDistance || !IsHostile(factionNum, other->Faction())) continue;
     // A dead or switched-off soldier is no target: the sight test would drop it at once and the
     // next choice would hand it back, for ever.
     if (other->IsDead() || !other->isActiveAndEnabled()) continue;
-    if (!IsHostile(factionNum, other->Faction())) continue;
-    const float d = Math::Distance(position, other->transform()->position());
-    if (d < attackRangeAmt && d < candidateDistance) {
-      candidate = other;
-      candidateDistance = d;
-    }
+    candidate = other;
+    candidateDistance = d;
   }
 
   SceneObject* player = Player();

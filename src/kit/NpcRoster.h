@@ -4,6 +4,7 @@
 // the next choice drops them; dead or disabled ones are never chosen.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -41,4 +42,6 @@ class NpcRoster : public Behaviour {
 
  private:
   SceneObject* Player() const;
+  mutable Ref<SceneObject> cachedPlayer_;
+  mutable int64_t lookedUpFrame_ = -1;
 };

@@ -223,6 +223,8 @@ class AI : public SoldierAgent {
   bool TargetIsPlayer() const;
   bool TargetIsLeanPoint() const;
   bool TargetAIEnabled() const;
+  /// The target is a soldier whose agent is enabled (whether or not it came from the roster).
+  bool TargetIsEnabledSoldier() const;
 
   Vec3 Eye() const;
   void Stop();

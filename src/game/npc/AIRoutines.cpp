@@ -99,6 +99,13 @@ Transform* AI::PickNextWaypoint(Transform* /*currentWaypoint*/, int n) {
   return at(n + 1);
 }
 
+bool AI::TargetIsEnabledSoldier() const {
+  if (!target) return false;
+  AI* soldier = TargetAIComponent && TargetAIComponent->transform() == target.Get() ? TargetAIComponent.Get()
+                                                                                   : target->gameObject()->GetComponent<AI>();
+  return soldier && soldier->isActiveAndEnabled();
+}
+
 void AI::FollowThePlayer(bool fromWatch) {
   if (!playerTransform) return;
   const Vec3 player = playerTransform->position();
@@ -411,11 +418,10 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
     turning = true;
     Vec3 look;
     Transform* lean = LeanPoint();
-    AI* targetAI = target ? target->gameObject()->GetComponent<AI>() : nullptr;
     if (pursueTarget && lean) {
       position = lean->position();
       look = lastVisibleTargetPosition;
-    } else if (target && attacking && (TargetIsPlayer() || (targetAI && targetAI->isActiveAndEnabled()))) {
+    } else if (target && attacking && (TargetIsPlayer() || TargetIsEnabledSoldier())) {
       lastVisibleTargetPosition = target->position() + target->up() * targetEyeHeight;
       look = lastVisibleTargetPosition;
     } else {

@@ -1,6 +1,7 @@
 // What a soldier does over time: patrols back and forth (or once), watches a lone post, chases a
 // target it sees, stops, turns and shoots within range, searches for 6 s after losing sight, widens
-// its range after a hit, hunts without giving up, and, as a companion, keeps up with the player.
+// its range after a hit, hunts without giving up, fights soldiers of the other side, and, as a
+// companion, keeps up with the player.
 #include "game/npc/NpcArena.h"
 
 #include "kit/WaypointSet.h"
@@ -172,6 +173,24 @@ TEST_F(AIBehaviourTest, HunterNeverGivesUp) {
   EXPECT_TRUE(TargetsPlayer(hunter));
   EXPECT_TRUE(hunter->IsRoutineRunning("AttackTarget"));
   EXPECT_GT(Feet(hunter).z, -2.5f) << "it ran up to the wall between them";
+}
+
+TEST_F(AIBehaviourTest, SoldiersOfOppositeSidesFightItOutDownTheCorridor) {
+  LoadArena("Corridor");
+  MakePlayer({4.5f, 0, -33});  // outside the corridor's walls, out of everyone's way
+  AI* companion = Spawn("CompanionSoldier", {0, 0, -12});
+  AI* enemy = Spawn("EnemySoldier", {0.5f, 0, 12}, 180);
+  enemy->NpcHealthComponent->hitPoints = 24;
+  ASSERT_TRUE(RunUntil([&] { return enemy->die || companion->die; }, 90)) << companion->DebugDump() << enemy->DebugDump();
+  EXPECT_TRUE(enemy->die) << "three hits of the companion's 8 beat twenty of the enemy's 5";
+  EXPECT_EQ(enemy->NpcHealthComponent->killingHit().attacker.Get(), companion->gameObject());
+  EXPECT_LT(Flat(Feet(companion), Feet(enemy)), 15.5f) << "they closed in to shooting range";
+  EXPECT_EQ(mission.kills, 1);
+  Run(2);  // the shot that killed it runs to its end first
+  EXPECT_FALSE(companion->TargetAIComponent) << "the dead enemy is dropped";
+  EXPECT_EQ(companion->behaviour(), "StandWatch");
+  Run(5);
+  EXPECT_FALSE(companion->target) << "and so is its body once removed";
 }
 
 TEST_F(AIBehaviourTest, CompanionRunsFarWalksNearAfterTwoSecondsAndStopsClose) {
