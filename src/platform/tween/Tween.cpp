@@ -3,41 +3,50 @@
 #include <algorithm>
 #include <cmath>
 
-TweenSystem& TweenSystem::Get() { return Engine::Get().GetSystem<TweenSystem>(); }
+#include "platform/core/Time.h"
 
-TweenId TweenSystem::Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease, std::function<void()> onComplete) {
+namespace {
+TweenId g_nextId = 1;
+
+std::vector<TweenRunner*> Runners() { return Engine::Get().FindObjectsOfType<TweenRunner>(true); }
+}  // namespace
+
+TweenId Tweens::Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease, std::function<void()> onComplete) {
   if (!rect) return 0;
-  CancelAll(rect);
-  Tween t;
-  t.id = nextId_++;
-  t.rect = rect;
-  t.from = rect->anchoredPosition;
-  t.to = to;
-  t.seconds = std::isfinite(seconds) ? seconds : 0.0f;
-  t.ease = ease;
-  t.onComplete = std::move(onComplete);
-  tweens_.push_back(std::move(t));
-  return tweens_.back().id;
+  SceneObject* object = rect->gameObject();
+  TweenRunner* runner = object->GetComponent<TweenRunner>();
+  if (!runner) runner = object->AddComponent<TweenRunner>();
+  std::erase_if(runner->moves, [rect](const TweenRunner::Move& m) { return m.rect.Get() == rect; });
+  TweenRunner::Move m;
+  m.id = g_nextId++;
+  m.rect = rect;
+  m.from = rect->anchoredPosition;
+  m.to = to;
+  m.seconds = std::isfinite(seconds) ? seconds : 0.0f;
+  m.ease = ease;
+  m.onComplete = std::move(onComplete);
+  runner->moves.push_back(std::move(m));
+  return runner->moves.back().id;
 }
 
-void TweenSystem::Step(float dt) {
-  if (tweens_.empty()) return;
-  // Completion calls run after the sweep: they may start or cancel tweens.
+void TweenRunner::Update() {
+  if (moves.empty()) return;
+  const float dt = Time::deltaTime();
+  // Completion calls run after the sweep: they may start or cancel moves, on this runner too.
   std::vector<std::function<void()>> done;
-  for (auto it = tweens_.begin(); it != tweens_.end();) {
+  for (auto it = moves.begin(); it != moves.end();) {
     RectTransform* rect = it->rect.Get();
     if (!rect) {
-      it = tweens_.erase(it);
+      it = moves.erase(it);
       continue;
     }
     it->elapsed += dt;
     const float t = it->seconds > 0 ? std::min(it->elapsed / it->seconds, 1.0f) : 1.0f;
-    const float k = Easing::Evaluate(it->ease, t);
-    rect->anchoredPosition = it->from + (it->to - it->from) * k;
+    rect->anchoredPosition = it->from + (it->to - it->from) * Easing::Evaluate(it->ease, t);
     if (t >= 1.0f) {
       rect->anchoredPosition = it->to;  // exactly there, whatever the curve's rounding
       if (it->onComplete) done.push_back(std::move(it->onComplete));
-      it = tweens_.erase(it);
+      it = moves.erase(it);
     } else {
       ++it;
     }
@@ -45,21 +54,37 @@ void TweenSystem::Step(float dt) {
   for (auto& call : done) call();
 }
 
-bool TweenSystem::Cancel(TweenId id) {
-  auto it = std::find_if(tweens_.begin(), tweens_.end(), [id](const Tween& t) { return t.id == id; });
-  if (it == tweens_.end()) return false;
-  tweens_.erase(it);
-  return true;
+bool Tweens::Cancel(TweenId id) {
+  for (TweenRunner* r : Runners()) {
+    auto it = std::find_if(r->moves.begin(), r->moves.end(), [id](const TweenRunner::Move& m) { return m.id == id; });
+    if (it != r->moves.end()) {
+      r->moves.erase(it);
+      return true;
+    }
+  }
+  return false;
 }
 
-void TweenSystem::CancelAll(const RectTransform* rect) {
-  std::erase_if(tweens_, [rect](const Tween& t) { return t.rect.Get() == rect; });
+void Tweens::CancelAll(const RectTransform* rect) {
+  if (!rect) return;
+  if (TweenRunner* r = rect->gameObject()->GetComponent<TweenRunner>())
+    std::erase_if(r->moves, [rect](const TweenRunner::Move& m) { return m.rect.Get() == rect; });
 }
 
-bool TweenSystem::IsTweening(const RectTransform* rect) const {
-  return rect && std::any_of(tweens_.begin(), tweens_.end(), [rect](const Tween& t) { return t.rect.Get() == rect; });
+bool Tweens::IsTweening(const RectTransform* rect) {
+  if (!rect) return false;
+  const TweenRunner* r = rect->gameObject()->GetComponent<TweenRunner>();
+  return r && std::any_of(r->moves.begin(), r->moves.end(), [rect](const TweenRunner::Move& m) { return m.rect.Get() == rect; });
 }
 
-bool TweenSystem::IsRunning(TweenId id) const {
-  return std::any_of(tweens_.begin(), tweens_.end(), [id](const Tween& t) { return t.id == id; });
+bool Tweens::IsRunning(TweenId id) {
+  for (TweenRunner* r : Runners())
+    if (std::any_of(r->moves.begin(), r->moves.end(), [id](const TweenRunner::Move& m) { return m.id == id; })) return true;
+  return false;
+}
+
+int Tweens::ActiveCount() {
+  int n = 0;
+  for (TweenRunner* r : Runners()) n += static_cast<int>(r->moves.size());
+  return n;
 }

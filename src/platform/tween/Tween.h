@@ -1,6 +1,8 @@
 // Tweens of UI rectangles: a rectangle's anchored position moves to a target over a time, along an
-// easing curve, on game time (a paused game holds every tween where it is). The running engine's
-// TweenSystem advances them once per frame, with the physics and navigation step.
+// easing curve, on game time (a paused game holds every tween where it is).
+// A move is carried by a small runner behaviour on the rectangle's own object, advanced in its
+// Update: it lives and dies with the element, pauses while the element is inactive, and starting
+// a move never adds an engine system (which could happen while the engine walks its systems).
 // A tween only ever writes the anchored position of the rectangle it was given.
 #pragma once
 
@@ -16,31 +18,27 @@
 
 using TweenId = uint64_t;
 
-class TweenSystem final : public EngineSystem {
+namespace Tweens {
+/// Starts moving `rect` from where it is now to `to` over `seconds` of game time. A move already
+/// running on the same rectangle is dropped (without its completion call), so two moves never
+/// fight over one element. With `seconds` <= 0 the rectangle arrives at its first step.
+/// `onComplete` runs once, in the frame in which the rectangle arrives; not when the move is
+/// dropped or its rectangle destroyed. Returns 0 (and does nothing) for a null rectangle.
+TweenId Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease, std::function<void()> onComplete = {});
+/// Stops a move where it is; its completion call does not run. False when it had already ended.
+bool Cancel(TweenId id);
+/// Stops every move of `rect`.
+void CancelAll(const RectTransform* rect);
+bool IsTweening(const RectTransform* rect);
+bool IsRunning(TweenId id);
+/// Moves running in the loaded scenes.
+int ActiveCount();
+}  // namespace Tweens
+
+/// The runner Tweens::Move puts on a rectangle's object; not for scene files.
+class TweenRunner final : public Behaviour {
  public:
-  /// The running engine's tweens (made on first use).
-  static TweenSystem& Get();
-
-  int Order() const override { return 80; }
-  void Step(float dt) override;
-
-  /// Starts moving `rect` from where it is now to `to` over `seconds` of game time. A move already
-  /// running on the same rectangle is dropped (without its completion call), so two moves never
-  /// fight over one element. With `seconds` <= 0 the rectangle arrives at the next step.
-  /// `onComplete` runs once, in the step in which the rectangle arrives; not when the move is
-  /// dropped or its rectangle destroyed. Returns 0 (and does nothing) for a null rectangle.
-  TweenId Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease, std::function<void()> onComplete = {});
-
-  /// Stops a move where it is; its completion call does not run. False when it had already ended.
-  bool Cancel(TweenId id);
-  /// Stops every move of `rect`.
-  void CancelAll(const RectTransform* rect);
-  bool IsTweening(const RectTransform* rect) const;
-  bool IsRunning(TweenId id) const;
-  int ActiveCount() const { return static_cast<int>(tweens_.size()); }
-
- private:
-  struct Tween {
+  struct Move {
     TweenId id = 0;
     Ref<RectTransform> rect;
     Vec2 from{0, 0};
@@ -50,16 +48,7 @@ class TweenSystem final : public EngineSystem {
     EaseType ease = EaseType::linear;
     std::function<void()> onComplete;
   };
-  std::vector<Tween> tweens_;
-  TweenId nextId_ = 1;
-};
+  std::vector<Move> moves;
 
-/// The short form game code uses: `Tweens::Move(rect, target, 0.3f, EaseType::easeOutBack)`.
-namespace Tweens {
-inline TweenId Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease, std::function<void()> onComplete = {}) {
-  return TweenSystem::Get().Move(rect, to, seconds, ease, std::move(onComplete));
-}
-inline bool Cancel(TweenId id) { return TweenSystem::Get().Cancel(id); }
-inline void CancelAll(const RectTransform* rect) { TweenSystem::Get().CancelAll(rect); }
-inline bool IsTweening(const RectTransform* rect) { return TweenSystem::Get().IsTweening(rect); }
-}  // namespace Tweens
+  void Update() override;
+};

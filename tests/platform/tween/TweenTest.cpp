@@ -58,7 +58,7 @@ TEST_F(TweenTest, ANewMoveReplacesTheRunningOneAndCancelStopsWhereItIs) {
   Tweens::Move(rect, {100, 0}, 0.5f, EaseType::linear, [&] { firstCompleted = true; });
   engine.RunFrames(15);
   Tweens::Move(rect, {0, 50}, 0.25f, EaseType::linear);
-  EXPECT_EQ(TweenSystem::Get().ActiveCount(), 1);
+  EXPECT_EQ(Tweens::ActiveCount(), 1);
   engine.RunFrames(30);
   EXPECT_EQ(rect->anchoredPosition, Vec2(0, 50));
   EXPECT_FALSE(firstCompleted);
@@ -83,6 +83,6 @@ TEST_F(TweenTest, ACompletionMayStartTheNextMoveAndADestroyedRectangleIsDropped)
   Destroy(rect->gameObject());
   engine.RunFrames(60);
   EXPECT_FALSE(completed);
-  EXPECT_EQ(TweenSystem::Get().ActiveCount(), 0);
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
   EXPECT_EQ(Tweens::Move(nullptr, {1, 1}, 1.0f, EaseType::linear), 0u);
 }
