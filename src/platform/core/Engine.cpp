@@ -56,8 +56,15 @@ void Engine::Step() {
   time_.unscaledDeltaTime = udt;
   time_.smoothDeltaTime = time_.frameCount == 1 ? dt : time_.smoothDeltaTime + (dt - time_.smoothDeltaTime) * 0.2f;
 
-  for (auto& s : systems_) s->ReadInput();
-  for (auto& s : systems_) s->SwitchScenes();
+  // Systems may be made while others run (a scene's objects wake during the switch and ask for
+  // one): each hook walks the list as it stood when the hook began.
+  auto systems = [this] {
+    std::vector<EngineSystem*> list;
+    for (auto& s : systems_) list.push_back(s.get());
+    return list;
+  };
+  for (EngineSystem* s : systems()) s->ReadInput();
+  for (EngineSystem* s : systems()) s->SwitchScenes();
   RunStarts();
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -66,7 +73,7 @@ void Engine::Step() {
   }
   ResumeRoutines();
   RunDelayedCalls();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Step(dt);
+  for (EngineSystem* s : systems()) s->Step(dt);
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
@@ -74,7 +81,7 @@ void Engine::Step() {
   }
   FlushDestroyed();
   SweepRoutines();
-  for (auto& s : systems_) s->EndFrame();
+  for (EngineSystem* s : systems()) s->EndFrame();
   inFrame_ = false;
 }
 
@@ -386,7 +393,9 @@ void Engine::UnloadScene(int sceneId) {
   if (sceneId == 0) return;
   std::vector<SceneObject*> roots = RootObjects(sceneId);
   for (SceneObject* o : roots) DestroyNow(o);
-  for (auto& s : systems_) s->SceneUnloaded(sceneId);
+  std::vector<EngineSystem*> systems;
+  for (auto& s : systems_) systems.push_back(s.get());
+  for (EngineSystem* s : systems) s->SceneUnloaded(sceneId);
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [sceneId](const SceneInfo& s) { return s.id == sceneId; }),
                 scenes_.end());
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
