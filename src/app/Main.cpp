@@ -15,6 +15,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefsCommand.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/services/Application.h"
 #include "platform/scene/Digest.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::Seed(seed);
 
+  // A picture needs no window: it is drawn offscreen after a headless run.
+  if (!opt.screenshot.empty()) opt.headless = true;
   if (!opt.headless && !WindowAvailable()) {
     std::fprintf(stderr,
                  "skirmish: no window can be opened here (no display, or this build has no renderer).\n"
@@ -107,6 +111,10 @@ int main(int argc, char** argv) {
                  "  Take a picture offscreen: SDL_VIDEODRIVER=offscreen ./play --screenshot shot.png --seconds 5\n");
     return 1;
   }
+
+  Application::LoadConfig(Assets::Path("config/app.json"), DataFolder::File("config.json"));
+  // Headless runs record the addresses they would open; only a player's window opens a browser.
+  Application::UseDesktopOpener(!opt.headless);
 
   Engine engine;
   SceneManager& scenes = SceneManager::Get();
@@ -124,7 +132,8 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   if (opt.headless) {
-    float seconds = opt.seconds.value_or(60.0f);
+    // A played mission takes minutes; an idle look at a scene a minute.
+    float seconds = opt.seconds.value_or(opt.extra.count("autopilot") || opt.extra.count("script") ? 900.0f : 60.0f);
     int frames = static_cast<int>(seconds / engine.time().fixedStep + 0.5f);
     int stepped = 0;
     while (stepped < frames && !engine.quitRequested() && !loadFailed) {
@@ -136,6 +145,14 @@ int main(int argc, char** argv) {
                 static_cast<double>(engine.time().unscaledTime), stepped, static_cast<unsigned long long>(seed));
   } else {
     exitCode = RunWindow(opt, engine);
+  }
+  if (!opt.screenshot.empty()) {
+    if (RenderScreenshot(opt.screenshot, 1280, 720))
+      std::printf("screenshot=%s\n", opt.screenshot.c_str());
+    else {
+      std::fprintf(stderr, "skirmish: could not take the picture %s (see the log above)\n", opt.screenshot.c_str());
+      exitCode = 4;
+    }
   }
   if (opt.digest) std::printf("digest=%s\n", SceneDigest().c_str());
   if (loadFailed) return 2;

@@ -1,0 +1,132 @@
+// Command-line options that set up a game as the menus would (--level, --mode, --weapon, and the
+// environment of --scene GamePlayE), play it without a person (--autopilot, --script), and report
+// a mission's outcome at the end of a headless run.
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Options.h"
+#include "game/ads/AdsManager.h"
+#include "game/foundation/GameConfiguration.h"
+#include "game/gameplay/GamePlayController.h"
+#include "kit/Autopilot.h"
+#include "kit/CameraRig.h"
+#include "kit/PlayerBody.h"
+#include "kit/ScriptRunner.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneManager.h"
+
+namespace {
+using GC = GameConfiguration;
+
+bool WholeNumber(const std::string& s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || v < -1000000 || v > 1000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+/// Puts the autopilot on the player of every gameplay scene that loads, and ends an autopilot run
+/// a little after the mission's end screen shows.
+class AutopilotSystem : public EngineSystem {
+ public:
+  Autopilot::Mode mode = Autopilot::Mode::Fight;
+  void SceneLoaded(int) override {
+    ended_ = -1;
+    if (PlayerBody* body = Engine::Get().FindObjectOfType<PlayerBody>()) {
+      auto* pilot = body->gameObject()->AddComponent<Autopilot>();
+      pilot->mode = mode;
+    }
+  }
+  void EndFrame() override {
+    GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>();
+    if (!gc || !gc->scrnLevelEnd || !gc->scrnLevelEnd->activeSelf()) return;
+    double now = Engine::Get().time().unscaledTime;
+    if (ended_ < 0) ended_ = now;
+    // Let the reward count up before the run ends.
+    if (now - ended_ > 6.0) Engine::Get().Quit();
+  }
+
+ private:
+  double ended_ = -1;
+};
+
+/// The kit zooms by changing its camera rig's field of view; the renderer's camera follows it.
+/// (Neither may know the other, so the app carries the value across after every frame.)
+class ZoomBridge : public EngineSystem {
+ public:
+  void EndFrame() override {
+    if (CameraRig* rig = CameraRig::Main())
+      if (Camera* camera = rig->gameObject()->GetComponent<Camera>()) camera->fieldOfView = rig->fieldOfView;
+  }
+};
+
+[[maybe_unused]] const bool registered = [] {
+  ExtraOptions().push_back({"level", true, "store this level (1..20) as the chosen one before the scene starts"});
+  ExtraOptions().push_back({"mode", true, "store this game mode (1 Sniper, 2 Assault, 3 Galting, 4 TDM, 5 Companion)"});
+  ExtraOptions().push_back({"weapon", true, "store this weapon number (1..20) as the selected weapon"});
+  ExtraOptions().push_back({"autopilot", false, "play as the player (--autopilot=idle: stand still)"});
+  ExtraOptions().push_back({"script", true, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)"});
+  AppHook hook;
+  hook.beforeScene = [](const Options& opt) {
+    Engine& engine = Engine::Get();
+    engine.GetSystem<ZoomBridge>();
+    // The store object seeds the first-run values when it wakes; a run that starts straight in a
+    // gameplay scene seeds them here, so the stored selection below is not overwritten later.
+    if (!opt.scene.empty() && GC::GetGameIntegerGameValue("Default") == 0) {
+      SceneObject* o = engine.CreateObject("GameConfiguration", 0);
+      o->AddComponent<GameConfiguration>();
+    }
+    // So does the ads manager, which also sends the analytics events.
+    if (!opt.scene.empty() && !AdsManager::Instance()) engine.CreateObject("AdsManager", 0)->AddComponent<AdsManager>();
+    auto store = [&](const char* name, const std::string& key) {
+      auto it = opt.extra.find(name);
+      if (it == opt.extra.end()) return;
+      int v;
+      if (!WholeNumber(it->second, v)) {
+        Log::Error(std::string("--") + name + " needs a whole number, not \"" + it->second + "\"; ignored.");
+        return;
+      }
+      GC::SetintegerGameValue(key, v);
+    };
+    store("level", GC::gameSelectedLevelKey);
+    store("mode", GC::gameModeKey);
+    store("weapon", GC::gameSelectedWeapon);
+    if (opt.scene.rfind("GamePlay", 0) == 0) {
+      int env;
+      if (WholeNumber(opt.scene.substr(8), env)) GC::SetintegerGameValue(GC::gameSelectedEnvironment, env);
+      GC::isTDM = GC::GetGameIntegerGameValue(GC::gameModeKey) == 4;
+    }
+    if (auto it = opt.extra.find("autopilot"); it != opt.extra.end()) {
+      auto& pilot = engine.GetSystem<AutopilotSystem>();
+      pilot.mode = it->second == "idle" ? Autopilot::Mode::Idle : Autopilot::Mode::Fight;
+    }
+    if (auto it = opt.extra.find("script"); it != opt.extra.end()) {
+      std::string error;
+      auto actions = ScriptRunner::Load(it->second, error);
+      if (!actions) {
+        std::fprintf(stderr, "skirmish: %s\n", error.c_str());
+        std::exit(2);
+      }
+      engine.GetSystem<ScriptRunner>().Run(std::move(*actions), it->second);
+    }
+  };
+  hook.afterRun = [](const Options&) {
+    if (ScriptRunner* s = Engine::Get().FindSystem<ScriptRunner>(); s && s->failed()) {
+      std::fprintf(stderr, "skirmish: %s\n", s->error().c_str());
+      std::exit(3);
+    }
+    GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>(true);
+    if (!gc) return;
+    const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
+                          : gc->missionOutcome == MissionState::failed  ? "failed"
+                                                                         : "running";
+    std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->currentLevelIndex,
+                gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
+                GC::GetGameIntegerGameValue(GC::gameGoldKey));
+  };
+  AppHooks().push_back(hook);
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,175 @@
+// The controller of a gameplay scene for campaign missions: start-up and level set-up, enemy
+// placement and patrol routes, kill accounting, the two end sequences with their rewards, and the
+// in-game HUD. One per scene; everything else reaches it through GamePlayController::Instance().
+// Runs on game time only: pausing (time scale 0) stands every routine and delayed call still.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/foundation/GameData.h"
+#include "game/foundation/Singleton.h"
+#include "game/npc/MissionEvents.h"
+#include "kit/KitHooks.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/Fields.h"
+
+class PlayerBody;
+class WeaponUnit;
+class WaypointSet;
+class Text;
+class Slider;
+class Button;
+class AI;
+
+class GamePlayController : public Singleton<GamePlayController>, public PlayerHooks, public MissionEvents {
+ public:
+  // --- set with the scene ---
+  Ref<SceneObject> player;
+  Ref<SceneObject> headShot;
+  Ref<SceneObject> scrnFader;
+  Ref<SceneObject> scrnLevelEnd;
+  Ref<SceneObject> scrnPaused;
+  Ref<SceneObject> scrnLoading;
+  Ref<SceneObject> infoAmmo;
+  Ref<Text> txt_TotalEnemies;
+  Ref<Text> txt_healthPercentage;
+  Ref<Text> txt_LevelReward;
+  Ref<Text> txt_TotalGold;
+  Ref<Text> txt_WeaponAmmo;
+  Ref<Slider> sldrSenstivity;
+  Ref<Button> btn_AutoShoot;
+  Ref<SceneObject> autoShootOn;
+  Ref<SceneObject> autoShootOFF;
+  std::vector<Ref<SceneObject>> btnsFire;
+  Ref<SceneObject> btnNext;
+  Ref<SceneObject> btnDoubleReward;
+  Ref<SceneObject> labelComplete;
+  Ref<SceneObject> labelFail;
+  Ref<Button> btn_AutoAim;
+  Ref<SceneObject> autoAimOn;
+  Ref<SceneObject> autoAimOFF;
+  bool isTestMode = false;
+  int modeindex = 0;
+  int testLevel = 1;
+  std::vector<Ref<WeaponUnit>> weapons;
+  std::vector<TemplateRef> enemies;
+  std::vector<TemplateRef> playerCompanions;
+  std::vector<Ref<SceneObject>> zoomScrnObjects;
+  std::vector<int> levelEnemiesCount;
+  std::vector<Ref<Transform>> startPoints;
+  std::vector<EnemyAttributes> enemyAttributes;
+  AudioClipRef sfx_LevelFinish;
+  AudioClipRef win;
+  AudioClipRef lose;
+  std::vector<AudioClipRef> enemyDown;
+  Ref<SceneObject> levelEndReward;
+  Ref<SceneObject> pnlWeapon;
+  Ref<SceneObject> pnlCoin;
+  TemplateRef itemPoint;
+  TemplateRef wayPointGroup;
+  int min_PointOffset = 5;
+  int max_PointOffset = 10;
+
+  // --- run-time state ---
+  Ref<PlayerBody> fps;
+  int countForDeathSounds = 0;
+  int totalEnemiesKilledCount = 0;
+  int totalLevelEnemies = 0;
+  int currentLevelIndex = 0;
+  bool isZoomed = false;
+  bool allEnemiesInstantiated = false;
+  Ref<AudioSource> audioSource;
+  float currentVelocity = 0;
+  int levelReward = 0;
+  bool animateRewardCounter = false;
+  int tempReward = 0;
+  Ref<WeaponUnit> curr_Weapon;
+  int waypointsCount = 0;
+  std::vector<Vec3> randomPoints;
+  Ref<WaypointSet> newWaypoints;
+  int rewardOffSet = 0;
+  float enemyDamage = 0;
+  float enemyHitPoints = 0;
+
+  /// Which end sequence decided the mission (none while it runs). The first to start wins.
+  MissionState missionOutcome = MissionState::none;
+
+  // --- engine callbacks ---
+  void Awake() override;  // the creation step; replaces the base's registration on purpose
+  void Start() override;
+  void Update() override;  // the keyboard's pause and medical-kit keys, and the back key
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  // --- start-up and level set-up ---
+  void InitGame();
+  void InitStatsAccordingToGameMode();
+  void InitGameLevel();
+  void InitLevelEnemies();
+  void InitPlayerWeapons();
+  void InitSensitivitySlder();
+  float GetEnemyHitPoints() const override { return enemyHitPoints; }
+  float GetEnemyDamage() const override { return enemyDamage; }
+  int GetRewardOffSet() const { return rewardOffSet; }
+  void InitTDM();
+
+  // --- enemy placement ---
+  Routine SpawnLevelEnemies();
+  Routine SpawnRemainingEnemies();
+  SceneObject* InstanitateEnemy(const TemplateRef& enemy, EnemyAttributes& attri);
+  TemplateRef GetRandomEnemy();
+  void MakeRandomWayPoints(Transform* trans);
+  Vec3 RandomNavmeshLocation(float radius, Vec3 pos);
+  void ResetAttributes();
+  void InstanitateCampanion();
+
+  // --- kills, mission end, rewards ---
+  void SetEnemiesKilledCount() override;
+  void SetHeadShotCount() override;
+  void OnGameFail();
+  void UpdateEnemiesText();
+  void CheckLevelStatus();
+  Routine MissionComplete();
+  Routine MissionFailed();
+  void InitUIAccordingToMissionState(MissionState state);
+  void UnlockNextLevel();
+  void InitLevelEndReward();
+  void OnDoubleReward();
+  void DoubleReward();
+  void PlaySoundOnEnemyDeath();
+  void Disable();
+  void GiveWeapon(int i);
+  void GiveWeapon(GameWeapons w);
+
+  // --- HUD ---
+  void OnPause();
+  void OnResume();
+  void OnHome();
+  void OnReplay();
+  void PlayNextLevel();
+  void OnMedicalKit();
+  void ApplyMedicalKit();
+  void ZoomToggle();
+  void InitSniperZoom(bool val);
+  void SwitchWeapon(int i);
+  void OnAutoShoot();
+  void OnAutoAim();
+  void OnVlaueChanged();
+  void InitAutoShootButton();
+  void InitAutoAimButton();
+  void ShowInfo();
+  void DelayAmmo();
+  void SetCurrentWeapon(WeaponUnit* weapon);
+  void Delay();
+
+  // --- the kit's reports ---
+  void PlayerDied() override { OnGameFail(); }
+  void CurrentWeaponChanged(WeaponUnit* weapon) override { SetCurrentWeapon(weapon); }
+  void AmmoRefilled() override { ShowInfo(); }
+
+ private:
+  void ShowObject(const Ref<SceneObject>& o, bool shown);
+  void StartLoading(const std::string& scene);
+  std::string LevelEventSuffix() const;
+};

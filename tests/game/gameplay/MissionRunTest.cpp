@@ -1,0 +1,117 @@
+// Whole missions played headless by the skirmish executable, as CI plays them: the autopilot wins
+// level 1 and the store shows it; standing still, the player dies and the failure path runs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+RunResult Skirmish(const std::string& args) {
+  std::string cmd = std::string(SKIRMISH_BINARY) + " --assets " SKIRMISH_ASSETS " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Line(const std::string& out, const std::string& prefix) {
+  size_t at = out.find(prefix);
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+class MissionRunTest : public ::testing::Test {
+ protected:
+  MissionRunTest() {
+    dir = std::filesystem::temp_directory_path() / ("skirmish-mission-" + std::to_string(getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+  }
+  ~MissionRunTest() override { std::filesystem::remove_all(dir); }
+  std::string Get(const std::string& key) {
+    std::string out = Skirmish("prefs get \"" + key + "\" --data-dir " + dir.string()).out;
+    while (!out.empty() && (out.back() == '\n')) out.pop_back();
+    return out;
+  }
+  std::string Events() {
+    std::ifstream in(dir / "events.jsonl");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path dir;
+};
+}  // namespace
+
+TEST_F(MissionRunTest, AutopilotWinsLevelOneAndTheStoreShowsIt) {
+  RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 1 --autopilot --seed 1 --data-dir " + dir.string());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::string mission = Line(r.out, "mission=");
+  ASSERT_EQ(mission.rfind("mission=completed level=1 kills=3/3 reward=60", 0), 0u) << r.out;
+  int coins = std::stoi(mission.substr(mission.find("coins=") + 6));
+  // 500 to start, 20 a kill, less 5 for each clip the empty weapon was refilled with.
+  EXPECT_EQ((coins - 500 - 60) % 5, 0);
+  EXPECT_LE(coins, 560);
+  EXPECT_EQ(Get("coin"), std::to_string(coins));
+  EXPECT_EQ(Get("0_1_1"), "2");
+  EXPECT_EQ(Get("0_1_2"), "1");
+  EXPECT_EQ(Get("totalKills"), "3");
+  EXPECT_NE(Events().find("\"Game_Level_1_Completed_in_Environment_0_of_Mode_1\""), std::string::npos) << Events();
+}
+
+TEST_F(MissionRunTest, StandingStillThePlayerDiesAndTheMissionFails) {
+  RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 1 --autopilot=idle --seed 1 --data-dir " + dir.string());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(Line(r.out, "mission=").rfind("mission=failed level=1 kills=0/3", 0), 0u) << r.out;
+  EXPECT_EQ(Get("0_1_1"), "");
+  EXPECT_NE(Events().find("\"Game_Level_1_Failed_in_Environment_0_of_Mode_1\""), std::string::npos);
+}
+
+TEST_F(MissionRunTest, SameSeedSameRun) {
+  auto digest = [&](const std::string& seed) {
+    std::filesystem::remove_all(dir);
+    RunResult r = Skirmish("--headless --scene GamePlay0 --level 2 --mode 2 --autopilot --seconds 20 --digest --seed " + seed +
+                           " --data-dir " + dir.string());
+    return Line(r.out, "digest=");
+  };
+  std::string a = digest("7"), b = digest("7"), c = digest("8");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c) << "spawned routes and shots depend on the seed";
+}
+
+TEST_F(MissionRunTest, ScriptPathThatNamesNoButtonEndsTheRun) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bad.script") << "0.5 press \"HUD/btn_Nothing\"\n";
+  RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 1 --script " + (dir / "bad.script").string() +
+                         " --data-dir " + dir.string());
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_NE(r.out.find("bad.script:1: \"HUD/btn_Nothing\" names no active button"), std::string::npos) << r.out;
+}
+
+TEST_F(MissionRunTest, ScriptedPauseAndHomeReachTheMenu) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "home.script") << "1.0 press HUD/btn_Pause\n"
+                                        "2.0 press \"Screens/scrnPaused/btn_Home\"\n"
+                                        "6.0 expect scene Main\n"
+                                        "6.5 quit\n";
+  RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 2 --script " + (dir / "home.script").string() +
+                         " --data-dir " + dir.string());
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("scene=Main"), std::string::npos) << r.out;
+  EXPECT_NE(Events().find("Game_Home_Button_Pressed"), std::string::npos);
+}
