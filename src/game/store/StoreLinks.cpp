@@ -1,38 +1,26 @@
-// Forwards the store's calls to the backend that serves them.
+// Forwards the store's calls to the menu controller and the ads manager.
 #include "game/store/StoreLinks.h"
 
 #include "game/ads/AdsManager.h"
-#include "platform/core/Log.h"
+#include "game/ui/UIManager.h"
 
 namespace StoreLinks {
-namespace {
-Backend* g_backend = nullptr;
-}
 
-Backend* SetBackend(Backend* backend) {
-  Backend* previous = g_backend;
-  g_backend = backend;
-  return previous;
-}
-
-void ShowPopup(Popup type, const std::string& title, const std::string& description,
+void ShowPopup(UIPopupType type, const std::string& title, const std::string& description,
                std::vector<PopupButton> buttons) {
-  if (g_backend)
-    g_backend->ShowPopup(type, title, description, std::move(buttons));
-  else
-    Log::Info("store popup \"" + title + "\": " + description);
+  if (UIManager* ui = UIManager::Instance()) ui->ShowPopup(type, title, description, std::move(buttons));
 }
 
 void DismissPopup() {
-  if (g_backend) g_backend->DismissPopup();
+  if (UIManager* ui = UIManager::Instance()) ui->DismissPopup();
 }
 
 void InitCoins() {
-  if (g_backend) g_backend->InitCoins();
+  if (UIManager* ui = UIManager::Instance()) ui->InitCoins();
 }
 
-void GoToScreen(Screen screen) {
-  if (g_backend) g_backend->GoToScreen(screen);
+void GoToScreen(UIScreenType screen) {
+  if (UIManager* ui = UIManager::Instance()) ui->GoToScreen(screen);
 }
 
 bool HasRewarded() {

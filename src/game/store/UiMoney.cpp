@@ -60,7 +60,7 @@ void UiMoney::OnProduct(InAppProducts& p) {
       money->VideoAdCallBack();
     });
   } else {
-    StoreLinks::ShowPopup(StoreLinks::Popup::OneButton, "Sorry",
+    StoreLinks::ShowPopup(UIPopupType::OneButtonPopup, "Sorry",
                           "Right now rewarded video is not available please try some later.",
                           {{"OK", [] {
                               StoreLinks::DismissPopup();

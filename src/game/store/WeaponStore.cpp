@@ -94,7 +94,7 @@ void WeaponStore::InitWeaponStats() {
     GC::SetintegerGameValue(GC::gameSelectedWeapon, weapon->weaponIndex);
     setLabel("play");
     SetText(txt_WeaponPrice, weapon->weaponPrice == 0 ? "$ Free" : "Purchased");
-    onPlayAction = [] { StoreLinks::GoToScreen(StoreLinks::Screen::EnvironmentSelection); };
+    onPlayAction = [] { StoreLinks::GoToScreen(UIScreenType::EnvironmentSelection); };
   } else {
     setLabel("buy");
     SetText(txt_WeaponPrice, "$ " + std::to_string(weapon->weaponPrice));
@@ -169,7 +169,7 @@ void WeaponStore::OnBuyAmmo() {
 }
 
 void WeaponStore::ShowPopup(const std::string& str) {
-  StoreLinks::ShowPopup(StoreLinks::Popup::TwoButton, "Sorry!",
+  StoreLinks::ShowPopup(UIPopupType::TwoButtonPopup, "Sorry!",
                         "You don't have enough " + str + " to purchase this item.",
                         {{"ok",
                           [] {
@@ -179,12 +179,12 @@ void WeaponStore::ShowPopup(const std::string& str) {
                          {"earn", [] {
                             GC::PlayButtonSound();
                             StoreLinks::DismissPopup();
-                            StoreLinks::GoToScreen(StoreLinks::Screen::Store);
+                            StoreLinks::GoToScreen(UIScreenType::Store);
                           }}});
 }
 
 void WeaponStore::ShowCongratsPopup(const std::string& str) {
-  StoreLinks::ShowPopup(StoreLinks::Popup::OneButton, "Congratulations!", str,
+  StoreLinks::ShowPopup(UIPopupType::OneButtonPopup, "Congratulations!", str,
                         {{"ok", [] {
                             GC::PlayButtonSound();
                             StoreLinks::DismissPopup();

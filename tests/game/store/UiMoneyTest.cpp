@@ -3,6 +3,8 @@
 // survives a restart of the game.
 #include "game/store/UiMoney.h"
 
+#include <functional>
+
 #include "StoreTest.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/GameConfiguration.h"
@@ -34,10 +36,10 @@ class UiMoneyTest : public StoreTest {
 
   LocalAdNetwork& network() { return engine.GetSystem<AdNetworkSystem>().network(); }
   std::string Info(const char* pack) {
-    return engine.FindPath(std::string("UI Root/Packs/") + pack + "/Info")->GetComponent<Text>()->text;
+    return engine.FindPath(std::string("UI Root/Store/Packs/") + pack + "/Info")->GetComponent<Text>()->text;
   }
   void Press(const char* pack) {
-    EXPECT_TRUE(engine.FindPath(std::string("UI Root/Packs/") + pack + "/Button")->GetComponent<Button>()->Press());
+    EXPECT_TRUE(engine.FindPath(std::string("UI Root/Store/Packs/") + pack + "/Button")->GetComponent<Button>()->Press());
   }
   /// Presses the pack's button and lets the video play to its end and close.
   void Watch(const char* pack) {
@@ -62,7 +64,7 @@ TEST_F(UiMoneyTest, OneVideoPackPaysEveryVideo) {
     EXPECT_EQ(Coins(), 7 + 100 * video);
     EXPECT_EQ(Info("Single"), " 0/1");
     EXPECT_EQ(GC::GetGameIntegerGameValue("singlevideo"), 0);
-    EXPECT_EQ(menu.coinRefreshes, video) << "the menu's coin display follows each payment";
+    EXPECT_EQ(CoinText(), std::to_string(7 + 100 * video)) << "the menu's coin display follows each payment";
   }
   EXPECT_EQ(Info("Triple"), " 0/3") << "the other pack is untouched";
 }
@@ -74,14 +76,13 @@ TEST_F(UiMoneyTest, ThreeVideoPackPaysOnTheThirdVideo) {
   EXPECT_EQ(Info("Triple"), " 2/3");
   EXPECT_EQ(GC::GetGameIntegerGameValue("triplevideo"), 2);
   EXPECT_EQ(Coins(), 0);
-  EXPECT_EQ(menu.coinRefreshes, 0);
 
   Watch("Triple");
   EXPECT_EQ(Coins(), 500);
+  EXPECT_EQ(CoinText(), "500");
   EXPECT_EQ(Info("Triple"), " 0/3");
   EXPECT_EQ(GC::GetGameIntegerGameValue("triplevideo"), 0);
-  EXPECT_EQ(menu.coinRefreshes, 1);
-  EXPECT_TRUE(menu.popups.empty());
+  EXPECT_FALSE(PopupUp());
 }
 
 TEST_F(UiMoneyTest, VideoClosedEarlyPaysNothing) {
@@ -93,7 +94,7 @@ TEST_F(UiMoneyTest, VideoClosedEarlyPaysNothing) {
   EXPECT_EQ(Info("Single"), " 0/1");
   EXPECT_EQ(Info("Triple"), " 0/3");
   EXPECT_EQ(GC::GetGameIntegerGameValue("triplevideo"), 0);
-  EXPECT_EQ(menu.coinRefreshes, 0);
+  EXPECT_EQ(CoinText(), "0");
 }
 
 TEST_F(UiMoneyTest, TheRewardGoesToThePackWhoseVideoWasShown) {
@@ -105,14 +106,13 @@ TEST_F(UiMoneyTest, TheRewardGoesToThePackWhoseVideoWasShown) {
   EXPECT_EQ(Info("Triple"), " 1/3");
   EXPECT_EQ(Info("Single"), " 0/1");
   EXPECT_EQ(Coins(), 0);
-  EXPECT_TRUE(menu.popups.empty());
+  EXPECT_FALSE(PopupUp());
 }
 
 TEST_F(UiMoneyTest, NoRewardedVideoShowsTheSorryPopupAndChangesNothing) {
   // Two ways of having no video: no ads manager in the game, and one whose video never filled.
   for (bool withManager : {false, true}) {
     Prefs::SetCurrent(Prefs::OpenInMemory());
-    menu = MenuRecorder();
     GC::SetintegerGameValue("Default", 1);
     GC::SetintegerGameValue(GC::gameSoundKey, 1);
     GC::SetintegerGameValue(GC::gameGoldKey, 50);
@@ -128,15 +128,15 @@ TEST_F(UiMoneyTest, NoRewardedVideoShowsTheSorryPopupAndChangesNothing) {
     EXPECT_EQ(Coins(), 50);
     EXPECT_EQ(Info("Triple"), " 0/3");
     EXPECT_EQ(GC::GetGameIntegerGameValue("triplevideo"), 0);
-    ASSERT_EQ(menu.popups.size(), 1u) << withManager;
-    const auto& popup = menu.popups[0];
-    EXPECT_EQ(popup.type, StoreLinks::Popup::OneButton);
-    EXPECT_EQ(popup.title, "Sorry");
-    EXPECT_EQ(popup.description, "Right now rewarded video is not available please try some later.");
-    EXPECT_EQ(popup.Labels(), std::vector<std::string>{"OK"});
+    EXPECT_EQ(CoinText(), "50");
+    EXPECT_TRUE(PopupUp()) << withManager;
+    EXPECT_EQ(PopupTitle(), "Sorry");
+    EXPECT_EQ(PopupText(), "Right now rewarded video is not available please try some later.");
+    EXPECT_EQ(PopupButtons(), std::vector<std::string>{"OK"});
     EXPECT_EQ(Clicks(), clicks + 1);
-    popup.Press("OK");
-    EXPECT_EQ(menu.dismissals, 1);
+    PressPopup("OK");
+    engine.RunSeconds(1);
+    EXPECT_FALSE(PopupUp());
     EXPECT_EQ(Clicks(), clicks + 2);
   }
 }
@@ -146,13 +146,14 @@ TEST(UiMoneyRestartTest, ProgressSurvivesRestartingTheGame) {
   TempFolder folder;
   const std::string file = folder.File("prefs.db");
   Assets::SetRoot(SKIRMISH_ASSETS);
-  MenuRecorder menu;
-  StoreLinks::Backend* previousBackend = StoreLinks::SetBackend(&menu);
-  std::unique_ptr<Prefs> previousPrefs = Prefs::SetCurrent(Prefs::Open(file));
+  std::unique_ptr<Prefs> previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
   auto session = [&](const std::function<void(Engine&)>& play) {
     Prefs::SetCurrent(Prefs::Open(file));
     {
       Engine engine;
+      SceneManager::Get();
+      AudioMixer::Get();
+      UiEventSystem::Get();
       FixLoads(engine);
       ASSERT_TRUE(SceneManager::Get().LoadScene(DataFile("FreeCoins.json")));
       engine.RunSeconds(1.5f);
@@ -161,11 +162,11 @@ TEST(UiMoneyRestartTest, ProgressSurvivesRestartingTheGame) {
     Prefs::SetCurrent(Prefs::OpenInMemory());  // closes the file
   };
   auto press = [](Engine& engine, const char* pack) {
-    engine.FindPath(std::string("UI Root/Packs/") + pack + "/Button")->GetComponent<Button>()->Press();
+    engine.FindPath(std::string("UI Root/Store/Packs/") + pack + "/Button")->GetComponent<Button>()->Press();
     engine.RunSeconds(12.5f);
   };
   auto info = [](Engine& engine, const char* pack) {
-    return engine.FindPath(std::string("UI Root/Packs/") + pack + "/Info")->GetComponent<Text>()->text;
+    return engine.FindPath(std::string("UI Root/Store/Packs/") + pack + "/Info")->GetComponent<Text>()->text;
   };
 
   session([&](Engine& engine) {
@@ -191,7 +192,6 @@ TEST(UiMoneyRestartTest, ProgressSurvivesRestartingTheGame) {
   });
 
   Prefs::SetCurrent(std::move(previousPrefs));
-  StoreLinks::SetBackend(previousBackend);
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ class WeaponStoreTest : public StoreTest {
 
   WeaponStore* Store() { return engine.FindObjectOfType<WeaponStore>(); }
   std::string Shown(const char* field) {
-    SceneObject* o = engine.FindPath(std::string("UI Root/Store/") + field, true);
+    SceneObject* o = engine.FindPath(std::string("UI Root/WeaponSelection/Store/") + field, true);
     return o ? o->GetComponentInChildren<Text>(true)->text : "<missing>";
   }
   std::string PlayLabel() { return Shown("btn_Play"); }
   void Press(const char* button) {
-    SceneObject* o = engine.FindPath(std::string("UI Root/Store/") + button);
+    SceneObject* o = engine.FindPath(std::string("UI Root/WeaponSelection/Store/") + button);
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(o->GetComponent<Button>()->Press());
   }
@@ -57,8 +57,8 @@ TEST_F(WeaponStoreTest, FreshInstallShowsTheFreeStarterReadyToPlay) {
   EXPECT_EQ(Selected(), 1);
 
   Press("btn_Play");
-  EXPECT_EQ(menu.screens, std::vector<StoreLinks::Screen>{StoreLinks::Screen::EnvironmentSelection});
-  EXPECT_TRUE(menu.popups.empty());
+  EXPECT_EQ(Screen(), UIScreenType::EnvironmentSelection);
+  EXPECT_FALSE(PopupUp());
   EXPECT_EQ(Coins(), 500);
 }
 
@@ -99,7 +99,7 @@ TEST_F(WeaponStoreTest, BrowsingSelectsFreeAndOwnedWeaponsOnlyWithoutPressingPla
 
   Press("btn_PreviousWeapon");  // back to XM1014
   EXPECT_EQ(Selected(), 3);
-  EXPECT_TRUE(menu.screens.empty()) << "browsing alone goes nowhere";
+  EXPECT_EQ(Screen(), UIScreenType::WeaponSelection) << "browsing alone goes nowhere";
 }
 
 TEST_F(WeaponStoreTest, StoredSelectionIsShownFirst) {
@@ -145,31 +145,31 @@ TEST_F(WeaponStoreTest, FirstDisplayGrantsFortyOnceAndRecordsTheClip) {
 
 TEST_F(WeaponStoreTest, BalanceEqualToThePriceBuysAndTheWeaponIsReadyAtOnce) {
   Open(100);
+  EXPECT_EQ(CoinText(), "100");
   Press("btn_NextWeapon");
   int clicks = Clicks();
   Press("btn_Play");
 
   EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(CoinText(), "0") << "the menu's coin display follows at once";
   EXPECT_EQ(GC::GetGameIntegerGameValue("XM1014 "), 1);
   EXPECT_EQ(Selected(), 2);
   EXPECT_EQ(Shown("txt_WeaponPrice"), "Purchased");
   EXPECT_EQ(PlayLabel(), "play");
-  EXPECT_EQ(menu.coinRefreshes, 1);
+  EXPECT_TRUE(PopupUp());
+  EXPECT_EQ(PopupTitle(), "Congratulations!");
+  EXPECT_EQ(PopupText(), "You have successfully purchased XM1014  .") << "the name's own space, then one more";
+  EXPECT_EQ(PopupButtons(), std::vector<std::string>{"ok"});
   EXPECT_EQ(Clicks(), clicks + 1);
-  ASSERT_EQ(menu.popups.size(), 1u);
-  const auto& popup = menu.popups[0];
-  EXPECT_EQ(popup.type, StoreLinks::Popup::OneButton);
-  EXPECT_EQ(popup.title, "Congratulations!");
-  EXPECT_EQ(popup.description, "You have successfully purchased XM1014  .") << "the name's own space, then one more";
-  EXPECT_EQ(popup.Labels(), std::vector<std::string>{"ok"});
-  EXPECT_TRUE(menu.screens.empty()) << "buying does not leave the store";
+  EXPECT_EQ(Screen(), UIScreenType::WeaponSelection) << "buying does not leave the store";
 
-  popup.Press("ok");
-  EXPECT_EQ(menu.dismissals, 1);
+  PressPopup("ok");
+  engine.RunSeconds(1);
+  EXPECT_FALSE(PopupUp());
   EXPECT_EQ(Clicks(), clicks + 2);
 
   Press("btn_Play");  // now it plays
-  EXPECT_EQ(menu.screens, std::vector<StoreLinks::Screen>{StoreLinks::Screen::EnvironmentSelection});
+  EXPECT_EQ(Screen(), UIScreenType::EnvironmentSelection);
   EXPECT_EQ(Coins(), 0);
 }
 
@@ -179,25 +179,28 @@ TEST_F(WeaponStoreTest, ShortOfThePriceShowsTheSorryPopupAndChangesNothing) {
   Press("btn_Play");
 
   EXPECT_EQ(Coins(), 99);
+  EXPECT_EQ(CoinText(), "99");
   EXPECT_EQ(GC::GetGameIntegerGameValue("XM1014 "), 0);
   EXPECT_EQ(Selected(), 1);
   EXPECT_EQ(PlayLabel(), "buy");
-  EXPECT_EQ(menu.coinRefreshes, 0);
-  ASSERT_EQ(menu.popups.size(), 1u);
-  const auto& popup = menu.popups[0];
-  EXPECT_EQ(popup.type, StoreLinks::Popup::TwoButton);
-  EXPECT_EQ(popup.title, "Sorry!");
-  EXPECT_EQ(popup.description, "You don't have enough Coins to purchase this item.");
-  EXPECT_EQ(popup.Labels(), (std::vector<std::string>{"ok", "earn"}));
+  EXPECT_TRUE(PopupUp());
+  EXPECT_EQ(PopupTitle(), "Sorry!");
+  EXPECT_EQ(PopupText(), "You don't have enough Coins to purchase this item.");
+  EXPECT_EQ(PopupButtons(), (std::vector<std::string>{"ok", "earn"}));
 
   int clicks = Clicks();
-  popup.Press("ok");
-  EXPECT_EQ(menu.dismissals, 1);
-  EXPECT_TRUE(menu.screens.empty());
-  popup.Press("earn");
-  EXPECT_EQ(menu.dismissals, 2);
-  EXPECT_EQ(menu.screens, std::vector<StoreLinks::Screen>{StoreLinks::Screen::Store}) << "earn opens the free-coin packs";
-  EXPECT_EQ(Clicks(), clicks + 2);
+  PressPopup("ok");
+  EXPECT_EQ(Screen(), UIScreenType::WeaponSelection);
+  EXPECT_FALSE(PopupUp());
+  EXPECT_EQ(Clicks(), clicks + 1);
+
+  Press("btn_Play");
+  ASSERT_TRUE(PopupUp());
+  clicks = Clicks();
+  PressPopup("earn");
+  EXPECT_EQ(Screen(), UIScreenType::Store) << "earn opens the free-coin packs";
+  EXPECT_FALSE(PopupUp());
+  EXPECT_EQ(Clicks(), clicks + 1);
 }
 
 TEST_F(WeaponStoreTest, AmmunitionCostsFiveAndAddsThirtyEachTime) {
@@ -207,7 +210,6 @@ TEST_F(WeaponStoreTest, AmmunitionCostsFiveAndAddsThirtyEachTime) {
   } cases[] = {{4, 0}, {5, 1}, {14, 2}, {15, 3}};
   for (auto& c : cases) {
     Prefs::SetCurrent(Prefs::OpenInMemory());
-    menu = MenuRecorder();
     Open(c.coins);
     int clicks = Clicks();
     for (int i = 1; i <= c.bought; ++i) {
@@ -216,14 +218,14 @@ TEST_F(WeaponStoreTest, AmmunitionCostsFiveAndAddsThirtyEachTime) {
     }
     EXPECT_EQ(Coins(), c.coins - 5 * c.bought) << c.coins;
     EXPECT_EQ(Shown("txt_WeaponAmmo"), "x" + std::to_string(40 + 30 * c.bought)) << c.coins;
-    EXPECT_EQ(menu.coinRefreshes, c.bought) << c.coins;
-    EXPECT_TRUE(menu.popups.empty()) << c.coins;
+    EXPECT_EQ(CoinText(), std::to_string(c.coins - 5 * c.bought)) << c.coins;
+    EXPECT_FALSE(PopupUp()) << c.coins;
 
     Press("btn_BuyAmmo");  // not enough left
     EXPECT_EQ(GC::GetGameIntegerGameValue("MP5 _ammo"), 40 + 30 * c.bought) << c.coins;
     EXPECT_EQ(Coins(), c.coins - 5 * c.bought) << c.coins;
-    ASSERT_EQ(menu.popups.size(), 1u) << c.coins;
-    EXPECT_EQ(menu.popups[0].title, "Sorry!");
+    EXPECT_TRUE(PopupUp()) << c.coins;
+    EXPECT_EQ(PopupTitle(), "Sorry!");
     EXPECT_EQ(Clicks(), clicks + c.bought + 1) << "the button clicks whether or not it buys";
   }
 }
@@ -231,7 +233,7 @@ TEST_F(WeaponStoreTest, AmmunitionCostsFiveAndAddsThirtyEachTime) {
 TEST_F(WeaponStoreTest, AmmunitionForAnUnownedWeaponAndTheNoticeForOneSecond) {
   Open(20);
   Press("btn_NextWeapon");  // XM1014, not owned
-  SceneObject* notice = engine.FindPath("UI Root/Store/infoAmmo", true);
+  SceneObject* notice = engine.FindPath("UI Root/WeaponSelection/Store/infoAmmo", true);
   Press("btn_BuyAmmo");
   EXPECT_EQ(GC::GetGameIntegerGameValue("XM1014 _ammo"), 70);
   EXPECT_EQ(GC::GetGameIntegerGameValue("XM1014 "), 0) << "ammunition does not buy the weapon";
