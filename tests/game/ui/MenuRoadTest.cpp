@@ -71,7 +71,7 @@ TEST_F(MenuTest, FromStartUpThroughConsentAndTheMenusIntoTheChosenMission) {
   Press("UI Root/MainMenu/btn_Play");
   Settle();
   ASSERT_EQ(Active(), UIScreenType::WeaponSelection);
-  Press("UI Root/WeaponSelection/btn_Next");
+  Press("UI Root/WeaponSelection/WeaponStorePanel/btn_Play");
   Settle();
   ASSERT_EQ(Active(), UIScreenType::EnvironmentSelection);
   Press("UI Root/EnvironmentSelection/btn_Environment0");

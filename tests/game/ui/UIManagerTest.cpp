@@ -46,7 +46,7 @@ TEST_F(MenuTest, BackTwiceFromTheThirdScreenReturnsThroughTheSecondToTheFirstThe
   Press(ScreenPath("MainMenu/btn_Play"));
   Settle();
   EXPECT_EQ(Active(), UIScreenType::WeaponSelection);
-  Press(ScreenPath("WeaponSelection/btn_Next"));
+  Press(ScreenPath("WeaponSelection/WeaponStorePanel/btn_Play"));
   Settle();
   ASSERT_EQ(Active(), UIScreenType::EnvironmentSelection);
   EXPECT_EQ(ui->historyStack, (std::vector<UIScreenType>{UIScreenType::MainMenu, UIScreenType::WeaponSelection}));
