@@ -4,6 +4,7 @@
 #include "game/npc/NpcArena.h"
 
 #include "kit/WaypointSet.h"
+#include "platform/physics/Collider.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 
@@ -21,7 +22,11 @@ TEST_F(AISetupTest, SoldierTemplatesBuildWithEveryPartTheAgentNeeds) {
     EXPECT_NE(ai->NpcGunComponent.Get(), nullptr) << name;
     EXPECT_NE(ai->NpcHealthComponent.Get(), nullptr) << name;
     EXPECT_NE(ai->AnimatorComponent.Get(), nullptr) << name;
-    EXPECT_NE(ai->assistPointRef.Get(), nullptr) << name;
+    ASSERT_NE(ai->assistPointRef.Get(), nullptr) << name;
+    EXPECT_EQ(ai->assistPointRef->layer(), Layers::AimAssist) << name;
+    Collider* marker = ai->assistPointRef->GetComponent<Collider>();
+    ASSERT_NE(marker, nullptr) << name;
+    EXPECT_TRUE(marker->isTrigger) << name;
     int heads = 0;
     for (NpcHitZone* zone : ai->gameObject()->GetComponentsInChildren<NpcHitZone>()) {
       EXPECT_EQ(zone->gameObject()->layer(), Layers::HitZone) << name;
