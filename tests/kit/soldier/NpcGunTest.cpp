@@ -1,7 +1,11 @@
 // The soldier's gun: one hit-scan shot per Fire towards the agent's aim point within its spread,
-// hurting the first thing it strikes (never its own soldier), a clip that empties and reloads with
-// the reload pose, and the shortest interval between shots.
+// hurting the first thing it strikes (another soldier's hit zone, the player's body; never its own
+// soldier), a clip that empties and reloads with the reload pose, and the shortest interval between
+// shots.
 #include "kit/soldier/StandInSoldier.h"
+
+#include "kit/PlayerBody.h"
+#include "platform/physics/CharacterController.h"
 
 namespace soldier_kit_test {
 namespace {
@@ -56,6 +60,21 @@ TEST_F(NpcGunTest, SpreadScattersShotsWithinItsCone) {
   }
   EXPECT_LE(widest, 3.0f + 1e-3f);
   EXPECT_GT(widest, 1.5f);
+}
+
+TEST_F(NpcGunTest, HurtsThePlayersBody) {
+  engine.BeginConstruction();
+  SceneObject* player = engine.CreateObject("Player");
+  player->SetLayer(Layers::Player);
+  player->transform()->SetPosition({6, 0.95f, 0});
+  player->AddComponent<CharacterController>()->height = 1.9f;
+  PlayerBody* body = player->AddComponent<PlayerBody>();
+  engine.EndConstruction();
+  shooter->aim = player->transform()->position() + Vec3(0, 0.475f, 0);
+  gun->spread = 0;
+  ASSERT_TRUE(gun->Fire());
+  EXPECT_EQ(gun->lastShotStruck.Get(), player);
+  EXPECT_FLOAT_EQ(body->hitPoints, body->maxHitPoints - 7);
 }
 
 TEST_F(NpcGunTest, NeverHitsItsOwnSoldier) {
