@@ -1,8 +1,10 @@
 // The menu's data rules, run by `skirmish --check-scenes` on every scene file: in a scene with a
-// UIManager, the screens the menu navigates to, the popup, the environment, mode and level
-// buttons and the level screen's refresh on show.
+// UIManager, the screens the menu navigates to, the popup, the environment buttons (each with a
+// gameplay scene and a page of levels), the mode and level buttons and the level screen's
+// refresh on show.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <typeindex>
@@ -77,6 +79,12 @@ int CheckMenuScene(const std::string& file, int sceneId) {
     if (!seen.insert(env).second) broken += Broken(file, "two buttons choose environment " + std::to_string(env));
     if (env < 0 || env >= static_cast<int>(levels->environments.size()) || !levels->environments[static_cast<size_t>(env)].pnlLevels)
       broken += Broken(file, "environment " + std::to_string(env) + " has a button but no page of levels in LevelSelection.environments");
+    // The environment screen offers only battlefields that can be loaded.
+    const std::string scene = "GamePlay" + std::to_string(env);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(SceneManager::Get().ScenePath(scene), ec))
+      broken += Broken(file, "environment " + std::to_string(env) + " has a button but no scene " + scene + " (" +
+                                 SceneManager::Get().ScenePath(scene) + ")");
   }
   for (size_t e = 0; e < levels->environments.size(); ++e) {
     const GameMode& page = levels->environments[e];

@@ -27,7 +27,8 @@ TEST(MenuSceneRules, TheShippedMenuPassesAndAMenuMissingItsPartsIsRefusedRuleByR
   for (Json& o : scene["objects"])
     if (o.value("name", "") == "UI Root") root = &o;
   ASSERT_NE(root, nullptr);
-  // No Store screen, no Companion mode button, and a level screen that no longer refreshes.
+  // No Store screen, no Companion mode button, a level screen that no longer refreshes, and a
+  // battlefield offered that has neither a scene nor a page of levels.
   auto& kids = (*root)["children"];
   kids.erase(std::remove_if(kids.begin(), kids.end(), [](const Json& c) { return c.value("name", "") == "Store"; }), kids.end());
   Json* modes = Child(*root, "ModeSelection");
@@ -35,6 +36,13 @@ TEST(MenuSceneRules, TheShippedMenuPassesAndAMenuMissingItsPartsIsRefusedRuleByR
   auto& modeKids = (*modes)["children"];
   modeKids.erase(std::remove_if(modeKids.begin(), modeKids.end(), [](const Json& c) { return c.value("name", "") == "btn_Companion"; }),
                  modeKids.end());
+  Json* environments = Child(*root, "EnvironmentSelection");
+  ASSERT_NE(environments, nullptr);
+  Json extra = *Child(*environments, "btn_Environment1");
+  extra["name"] = "btn_Environment7";
+  for (Json& c : extra["components"])
+    if (c.value("type", "") == "Button") c["onClick"][0]["argument"] = 7;
+  (*environments)["children"].push_back(extra);
   Json* levels = Child(*root, "LevelSelection");
   ASSERT_NE(levels, nullptr);
   for (Json& c : (*levels)["components"])
@@ -46,8 +54,10 @@ TEST(MenuSceneRules, TheShippedMenuPassesAndAMenuMissingItsPartsIsRefusedRuleByR
   const int broken = SceneManager::CheckFile(path.string());
   const std::string printed = testing::internal::GetCapturedStderr();
   std::filesystem::remove(path);
-  EXPECT_EQ(broken, 3);
+  EXPECT_EQ(broken, 5);
   EXPECT_NE(printed.find("no Store screen"), std::string::npos) << printed;
   EXPECT_NE(printed.find("no button chooses mode 5"), std::string::npos) << printed;
   EXPECT_NE(printed.find("InitModeLevels"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("environment 7 has a button but no page"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("environment 7 has a button but no scene GamePlay7"), std::string::npos) << printed;
 }
