@@ -215,7 +215,7 @@ TEST_F(MenuTest, ADismissedPopupShrinksAwayAndLosesItsActionsOnlyOnceItHasShrunk
 
 TEST_F(MenuTest, APopupSlidesInFromARandomSideOfTheCanvas) {
   OpenMenu();
-  RectTransform* rect = Get<RectTransform>(ScreenPath("Popup"));
+  RectTransform* rect = Get<RectTransform>(ScreenPath("Popup/Frame"));
   std::set<PopupInEffects> sides;
   for (int i = 0; i < 24; ++i) {
     ui->ShowPopup(UIPopupType::OneButtonPopup, "T", "D", {{"OK", [] {}}});
