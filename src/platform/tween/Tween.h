@@ -1,8 +1,7 @@
 // Tweens of UI rectangles: a rectangle's anchored position moves to a target over a time, along an
 // easing curve, on game time (a paused game holds every tween where it is).
 // A move is carried by a small runner behaviour on the rectangle's own object, advanced in its
-// Update: it lives and dies with the element, pauses while the element is inactive, and starting
-// a move never adds an engine system (which could happen while the engine walks its systems).
+// Update: it lives and dies with the element and pauses while the element is inactive.
 // A tween only ever writes the anchored position of the rectangle it was given.
 #pragma once
 

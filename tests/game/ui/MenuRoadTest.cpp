@@ -39,14 +39,6 @@ TEST_F(MenuTest, FromStartUpThroughConsentAndTheMenusIntoTheChosenMission) {
   SceneManager& scenes = SceneManager::Get();
   const bool mission = std::filesystem::exists(Assets::Path("scenes/GamePlay0.json")) &&
                        ComponentRegistry::ByName("GamePlayController");
-  if (mission) {
-    // The engine adds a system that a scene asks for while it walks its systems (the scene
-    // switch runs inside that walk), which can move the list under the walk. Loading the mission
-    // once outside a frame makes its systems first; then the store starts fresh again.
-    ASSERT_TRUE(scenes.LoadScene("GamePlay0"));
-    Prefs::SetCurrent(Prefs::OpenInMemory());
-    Analytics::ClearEvents();
-  }
 
   // Start-up: the consent question waits for an answer, and nothing loads meanwhile.
   ASSERT_TRUE(scenes.LoadScene(0));

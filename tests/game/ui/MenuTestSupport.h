@@ -26,7 +26,6 @@
 #include "platform/services/Vibrator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEventSystem.h"
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -45,12 +44,6 @@ class MenuTest : public ::testing::Test {
     Application::LoadConfig(Assets::Path("config/app.json"), folder + "/config.json");
     Vibrator::ClearCalls();
     GameConfiguration::isTDM = false;
-    // The engine's systems exist before any scene switch: one made while the engine walks its
-    // systems (a scene's Awake asking for the mixer) would be added under that walk.
-    SceneManager::Get();
-    AudioMixer::Get();
-    UiEventSystem::Get();
-    engine.GetSystem<AdNetworkSystem>();
   }
   ~MenuTest() override {
     Prefs::SetCurrent(nullptr);
