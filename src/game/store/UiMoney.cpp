@@ -43,8 +43,13 @@ void UiMoney::InitProducts() {
 }
 
 void UiMoney::OnProduct(InAppProducts& p) {
-  const int index = static_cast<int>(&p - products.data());
-  if (index < 0 || index >= static_cast<int>(products.size())) return;
+  int index = -1;
+  for (size_t i = 0; i < products.size(); ++i)
+    if (&products[i] == &p) index = static_cast<int>(i);
+  if (index < 0) {
+    Log::Warning("UiMoney on \"" + gameObject()->name + "\": pack \"" + p.name + "\" is not one of its products; nothing is shown.");
+    return;
+  }
   currentProduct = index;
   if (StoreLinks::HasRewarded()) {
     // The reward is for the pack whose video was shown, even if another pack's button was pressed
