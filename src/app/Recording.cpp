@@ -1,0 +1,7 @@
+#include "app/Recording.h"
+
+namespace Recording {
+
+void Note(const TapeEvent&) {}
+
+}  // namespace Recording

@@ -1,0 +1,83 @@
+// Window events to the player's input. Everything goes through InputFeed (so a recording sees
+// it) or into InputState::Current (which the window loop records before each frame).
+#include "app/WindowInput.h"
+
+#include <optional>
+#include <string>
+
+#include "app/InputFeed.h"
+#include "kit/InputState.h"
+#include "platform/render/Window.h"
+
+namespace {
+// Mouse look: degrees of turn per pixel of motion before the look sensitivity.
+constexpr float kMouseLook = 0.04f;
+
+std::optional<KeyCode> KeyOf(const std::string& sdlName) {
+  if (sdlName.size() == 1 && sdlName[0] >= 'A' && sdlName[0] <= 'Z')
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sdlName[0] - 'A'));
+  if (sdlName.size() == 1 && sdlName[0] >= '0' && sdlName[0] <= '9')
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sdlName[0] - '0'));
+  if (sdlName == "Escape") return KeyCode::Escape;
+  if (sdlName == "Return") return KeyCode::Return;
+  if (sdlName == "Space") return KeyCode::Space;
+  if (sdlName == "Tab") return KeyCode::Tab;
+  if (sdlName == "Left Shift") return KeyCode::LeftShift;
+  if (sdlName == "Right Shift") return KeyCode::RightShift;
+  if (sdlName == "Left Ctrl") return KeyCode::LeftControl;
+  if (sdlName == "Up") return KeyCode::UpArrow;
+  if (sdlName == "Down") return KeyCode::DownArrow;
+  if (sdlName == "Left") return KeyCode::LeftArrow;
+  if (sdlName == "Right") return KeyCode::RightArrow;
+  return std::nullopt;
+}
+
+PointerButton ButtonOf(int sdlButton) {
+  return sdlButton == 3 ? PointerButton::Right : sdlButton == 2 ? PointerButton::Middle : PointerButton::Left;
+}
+
+}  // namespace
+
+void FeedWindowEvent(const WindowEvent& e, Window& window) {
+  using T = WindowEvent::Type;
+  // Under pointer lock the mouse aims; the cursor is hidden and has no place on the screen.
+  const bool uiMouse = !window.IsPointerLocked();
+  const int finger = static_cast<int>(e.finger % 1000) + 1000;
+  switch (e.type) {
+    case T::Resized:
+      InputFeed::ScreenSize({float(e.size.x), float(e.size.y)});
+      break;
+    case T::KeyDown:
+      if (e.repeat) break;
+      if (auto k = KeyOf(e.key)) InputFeed::KeyDown(*k);
+      break;
+    case T::KeyUp:
+      if (auto k = KeyOf(e.key)) InputFeed::KeyUp(*k);
+      break;
+    case T::MouseMove:
+      InputFeed::PointerMove(e.position);
+      if (uiMouse) InputFeed::UiMove(e.position, 0);
+      if (window.IsPointerLocked()) {
+        InputState::Current().lookX += e.delta.x * kMouseLook;
+        InputState::Current().lookY -= e.delta.y * kMouseLook;
+      }
+      break;
+    case T::MouseDown:
+      InputFeed::PointerDown(ButtonOf(e.button));
+      if (uiMouse && e.button == 1) InputFeed::UiDown(e.position, 0);
+      break;
+    case T::MouseUp:
+      InputFeed::PointerUp(ButtonOf(e.button));
+      if (e.button == 1) InputFeed::UiUp(e.position, 0);
+      break;
+    case T::MouseWheel:
+      if (e.delta.y > 0) InputState::Current().nextWeapon = true;
+      if (e.delta.y < 0) InputState::Current().previousWeapon = true;
+      break;
+    case T::TouchDown: InputFeed::UiDown(e.position, finger); break;
+    case T::TouchMove: InputFeed::UiMove(e.position, finger); break;
+    case T::TouchUp: InputFeed::UiUp(e.position, finger); break;
+    default:
+      break;
+  }
+}
