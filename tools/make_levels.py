@@ -212,6 +212,53 @@ def panel(name, color, children, active=False, stretch=True, size=(0, 0)):
               children=children, active=active)
 
 
+TOUCH = "HUD/TouchPad/Controls/"
+
+
+def touch_area(name, anchor_min, anchor_max, children=()):
+    o = {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "sizeDelta": [0, 0]},
+        {"type": "Image", "color": "#00000000"}, {"type": "TouchArea"}]}
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def touch_button(name, label, anchor, pos, size, color="#2d3e50cc", font=18):
+    return ui(name, anchor, pos, size, [{"type": "Image", "color": color}, {"type": "TouchArea"}],
+              [text("Label", label, size=size, font=font)])
+
+
+def touch_layer():
+    """The on-screen controls of a touch screen, hidden until the first touch. Beneath them the look
+    drag over the right half and the move stick over the left third; pause, zoom and the medical kit
+    are the HUD's own buttons, the fire buttons are the HUD's too but live here, so a desktop never
+    shows them."""
+    BL, BR = (0, 0), (1, 0)
+    rest = (230, 200)
+    stick = touch_area("StickArea", (0, 0), (1 / 3, 1), [
+        ui("StickBase", BL, rest, (180, 180), [{"type": "Image", "sprite": "stick_base", "color": "#ffffff90", "raycastTarget": False}], [
+            ui("StickKnob", (0.5, 0.5), (0, 0), (80, 80), [{"type": "Image", "sprite": "stick_knob", "color": "#ffffffc0", "raycastTarget": False}])])])
+    controls = ui("Controls", stretch=True, active=False, children=[
+        touch_area("LookArea", (0.5, 0), (1, 1)),
+        stick,
+        button("btn_Fire", "FIRE", BR, (-90, 150), (120, 90), [], color="#8a2a1acc", font=26),
+        button("btn_FireLeft", "FIRE", BL, (380, 330), (100, 80), [], color="#8a2a1acc"),
+        # Two rows of three beside the HUD's zoom button: reload, zoom, fire below; switch, crouch, jump above.
+        touch_button("btn_Reload", "RELOAD", BR, (-330, 140), (100, 56)),
+        touch_button("btn_Switch", "SWITCH", BR, (-330, 240), (100, 56)),
+        touch_button("btn_Crouch", "CROUCH", BR, (-220, 240), (100, 56)),
+        touch_button("btn_Jump", "JUMP", BR, (-90, 250), (120, 70), font=20),
+    ])
+    pad = {"type": "TouchPad", "controls": TOUCH[:-1], "stickArea": TOUCH + "StickArea",
+           "stickBase": TOUCH + "StickArea/StickBase", "stickKnob": TOUCH + "StickArea/StickBase/StickKnob",
+           "stickRest": list(rest), "stickRadius": 90, "lookArea": TOUCH + "LookArea", "lookSpeed": 0.05,
+           "fireButtons": [TOUCH + "btn_Fire", TOUCH + "btn_FireLeft"], "zoomButton": "HUD/btn_Zoom",
+           "jumpButton": TOUCH + "btn_Jump", "crouchButton": TOUCH + "btn_Crouch",
+           "reloadButton": TOUCH + "btn_Reload", "switchButton": TOUCH + "btn_Switch"}
+    return ui("TouchPad", stretch=True, comps=[pad], children=[controls])
+
+
 def hud_objects():
     TL, TR, BL, BR, TC, BC, C = (0, 1), (1, 1), (0, 0), (1, 0), (0.5, 1), (0.5, 0), (0.5, 0.5)
     toggles = [
@@ -223,6 +270,7 @@ def hud_objects():
             text("autoAimOFF", "AIM ASSIST: ON", size=(120, 44), font=14, color="#9cf29c")]),
     ]
     hud = ui("HUD", stretch=True, comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortingOrder": 0}], children=[
+        touch_layer(),  # first, so every other HUD element lies on top of it and keeps its presses
         text("lbl_Enemies", "ENEMIES", TC, (0, -22), (200, 24), 16, "#e0e0e0"),
         text("txt_TotalEnemies", "0/0", TC, (0, -50), (200, 36), 30, bold=True),
         ui("Crosshair", C, (0, 0), (28, 28), [{"type": "Image", "sprite": "crosshair", "color": "#ffffffdd", "raycastTarget": False}]),
@@ -235,8 +283,6 @@ def hud_objects():
         button("btn_Pause", "II", TR, (-44, -40), (56, 56), [call("OnPause")], font=26),
         button("btn_MedicalKit", "+ MED", BL, (80, 130), (110, 50), [call("OnMedicalKit")], color="#7b1e1e"),
         button("btn_Zoom", "ZOOM", BR, (-220, 140), (100, 56), [call("ZoomToggle")]),
-        button("btn_Fire", "FIRE", BR, (-90, 150), (120, 90), [], color="#8a2a1a", font=26),
-        button("btn_FireLeft", "FIRE", BL, (260, 160), (100, 80), [], color="#8a2a1a"),
         ui("sldrSenstivity", TL, (140, -40), (220, 24), [{"type": "Image", "color": "#333a44"},
             {"type": "Slider", "minValue": 0.5, "maxValue": 10, "value": 3, "onValueChanged": [call("OnVlaueChanged")]}],
            [text("lbl_Sensitivity", "LOOK SPEED", (0.5, 1), (0, 14), (200, 20), 13)]),
@@ -310,7 +356,7 @@ def gameplay_objects(env, slots, totals):
         "btn_AutoShoot": h + "btn_AutoShoot",
         "autoShootOn": h + "btn_AutoShoot/autoShootOn",
         "autoShootOFF": h + "btn_AutoShoot/autoShootOFF",
-        "btnsFire": [h + "btn_Fire", h + "btn_FireLeft"],
+        "btnsFire": [TOUCH + "btn_Fire", TOUCH + "btn_FireLeft"],
         "btnNext": s + "scrnLevelEnd/btnNext",
         "btnDoubleReward": s + "scrnLevelEnd/btnDoubleReward",
         "labelComplete": s + "scrnLevelEnd/labelComplete",

@@ -1,12 +1,16 @@
 // Window events to the player's input. Everything goes through InputFeed (so a recording sees
-// it) or into InputState::Current (which the window loop records before each frame).
+// it) or into InputState::Current (which the window loop records before each frame). A game
+// controller's buttons and axes are kept by GamepadInput, which writes the controls once before
+// each step; its Back button is the back key, fed as Escape like the keyboard's.
 #include "app/WindowInput.h"
 
 #include <optional>
 #include <string>
 
 #include "app/InputFeed.h"
+#include "kit/GamepadInput.h"
 #include "kit/InputState.h"
+#include "kit/TouchPad.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -34,6 +38,23 @@ std::optional<KeyCode> KeyOf(const std::string& sdlName) {
 
 PointerButton ButtonOf(int sdlButton) {
   return sdlButton == 3 ? PointerButton::Right : sdlButton == 2 ? PointerButton::Middle : PointerButton::Left;
+}
+
+void FeedControllerButton(int control, bool down) {
+  if (control < 0 || control >= static_cast<int>(GamepadButton::Count)) return;  // paddles, touchpad click...
+  const auto button = static_cast<GamepadButton>(control);
+  GamepadInput& pad = GamepadInput::Get();
+  if (GamepadInput::ControlOf(button) == GamepadControl::BackKey && pad.ButtonHeld(button) != down) {
+    if (down) InputFeed::KeyDown(KeyCode::Escape);
+    else InputFeed::KeyUp(KeyCode::Escape);
+  }
+  pad.SetButton(button, down);
+}
+
+void ReleaseController() {
+  GamepadInput& pad = GamepadInput::Get();
+  if (pad.ButtonHeld(GamepadButton::Back)) InputFeed::KeyUp(KeyCode::Escape);
+  pad.ReleaseAll();
 }
 
 }  // namespace
@@ -74,9 +95,24 @@ void FeedWindowEvent(const WindowEvent& e, Window& window) {
       if (e.delta.y > 0) InputState::Current().nextWeapon = true;
       if (e.delta.y < 0) InputState::Current().previousWeapon = true;
       break;
-    case T::TouchDown: InputFeed::UiDown(e.position, finger); break;
+    case T::TouchDown:
+      // The first touch brings up the on-screen controls before it is routed, so it can use them.
+      TouchPad::NoteTouch();
+      InputFeed::UiDown(e.position, finger);
+      break;
     case T::TouchMove: InputFeed::UiMove(e.position, finger); break;
     case T::TouchUp: InputFeed::UiUp(e.position, finger); break;
+    case T::ControllerButtonDown: FeedControllerButton(e.control, true); break;
+    case T::ControllerButtonUp: FeedControllerButton(e.control, false); break;
+    case T::ControllerAxis:
+      if (e.control >= 0 && e.control < static_cast<int>(GamepadAxis::Count))
+        GamepadInput::Get().SetAxis(static_cast<GamepadAxis>(e.control), e.value);
+      break;
+    case T::ControllerRemoved:
+      // What the unplugged pad held would otherwise stay held. With two pads in, the other one's
+      // held controls go too, until it moves again.
+      ReleaseController();
+      break;
     default:
       break;
   }

@@ -6,6 +6,8 @@ namespace {
 struct State {
   bool locked = false;
   bool visible = true;
+  bool touchSeen = false;
+  bool forced = false;
 };
 State& S() {
   static State state;
@@ -18,4 +20,9 @@ bool TouchControls::pointerLocked() { return S().locked; }
 void TouchControls::SetPointerLock(bool locked) { S().locked = locked; }
 bool TouchControls::pointerVisible() { return S().visible; }
 void TouchControls::SetPointerVisible(bool visible) { S().visible = visible; }
+void TouchControls::NoteTouch() { S().touchSeen = true; }
+bool TouchControls::touchSeen() { return S().touchSeen; }
+void TouchControls::SetForceShown(bool shown) { S().forced = shown; }
+bool TouchControls::forceShown() { return S().forced; }
+bool TouchControls::layerWanted() { return S().touchSeen || S().forced; }
 void TouchControls::Reset() { S() = State{}; }

@@ -1,7 +1,8 @@
 // The touch-controls layer's settings that menus change: its own pointer lock and pointer
 // visibility (kept apart from the engine's cursor, which the layer hands to the window when it
-// runs on a desktop), and the back key as the layer reports it: the device back button arrives as
-// the Escape key.
+// runs on a desktop), the back key as the layer reports it (the device back button arrives as
+// the Escape key), and whether the on-screen controls are wanted: from the first touch on, or
+// when the player asked for them. A mouse never makes them wanted.
 #pragma once
 
 class TouchControls {
@@ -14,6 +15,15 @@ class TouchControls {
   static bool pointerVisible();
   static void SetPointerVisible(bool visible);
 
-  /// Unlocked and visible again; for a new engine in tests.
+  /// A finger touched the screen. From now on this is a touch device for the rest of the run.
+  static void NoteTouch();
+  static bool touchSeen();
+  /// Shows the on-screen controls without a touch (or stops forcing them; a touch seen still counts).
+  static void SetForceShown(bool shown);
+  static bool forceShown();
+  /// The on-screen controls should be on screen: a touch was seen or they are forced.
+  static bool layerWanted();
+
+  /// Unlocked and visible again, no touch seen, nothing forced; for a new engine in tests.
   static void Reset();
 };

@@ -67,6 +67,39 @@ struct Window::Impl {
   };
   std::vector<Listener> listeners;
   int nextListener = 1;
+  bool controllersStarted = false;
+  std::vector<SDL_GameController*> controllers;
+
+  void CloseControllers() {
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    controllers.clear();
+  }
+  /// Opens a newly plugged controller; its id, or −1 when SDL cannot open it.
+  int OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return -1;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) {
+      Log::Warning(std::string("A game controller was plugged in but could not be opened (SDL: ") + SDL_GetError() + ").");
+      return -1;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    for (SDL_GameController* open : controllers)
+      if (open == c) return id;  // SDL hands out the same one again for a device it already opened
+    controllers.push_back(c);
+    const char* name = SDL_GameControllerName(c);
+    Log::Info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+    return id;
+  }
+  /// Forgets an unplugged controller; false when it was not one of ours.
+  bool CloseController(int id) {
+    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != id) continue;
+      SDL_GameControllerClose(*it);
+      controllers.erase(it);
+      return true;
+    }
+    return false;
+  }
 
   glm::vec2 ToDrawable(float x, float y) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -108,6 +141,12 @@ bool Window::Open(const WindowOptions& options, const std::string& assetsFolder)
     return false;
   }
   w.videoStarted = true;
+  // Controllers are a bonus: without the subsystem the game still plays by keyboard, mouse and touch.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    w.controllersStarted = true;
+  } else {
+    Log::Warning(std::string("Game controllers are not available (SDL: ") + SDL_GetError() + ").");
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   bool askedForIt = asked && driver && std::strcmp(asked, driver) == 0;
@@ -189,6 +228,9 @@ void Window::Close() {
   w.context = nullptr;
   if (w.window) SDL_DestroyWindow(w.window);
   w.window = nullptr;
+  w.CloseControllers();
+  if (w.controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  w.controllersStarted = false;
   if (w.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   w.videoStarted = false;
   if (current == this) current = nullptr;
@@ -291,6 +333,29 @@ bool Window::PollEvents() {
         e.finger = static_cast<int64_t>(ev.tfinger.fingerId);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        e.type = WindowEvent::Type::ControllerAdded;
+        e.controller = w.OpenController(ev.cdevice.which);
+        send = e.controller >= 0;
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        e.type = WindowEvent::Type::ControllerRemoved;
+        e.controller = ev.cdevice.which;
+        send = w.CloseController(e.controller);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        e.type = ev.type == SDL_CONTROLLERBUTTONDOWN ? WindowEvent::Type::ControllerButtonDown
+                                                     : WindowEvent::Type::ControllerButtonUp;
+        e.controller = ev.cbutton.which;
+        e.control = ev.cbutton.button;
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        e.type = WindowEvent::Type::ControllerAxis;
+        e.controller = ev.caxis.which;
+        e.control = ev.caxis.axis;
+        e.value = std::clamp(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        break;
       default:
         send = false;
     }

@@ -36,7 +36,10 @@ struct WindowEvent {
     Quit, Resized, FocusLost, FocusGained,
     KeyDown, KeyUp, TextInput,
     MouseMove, MouseDown, MouseUp, MouseWheel,
-    TouchDown, TouchMove, TouchUp
+    TouchDown, TouchMove, TouchUp,
+    // Game controllers: plugged in (also each one present when the window opens), unplugged,
+    // a button, an axis.
+    ControllerAdded, ControllerRemoved, ControllerButtonDown, ControllerButtonUp, ControllerAxis
   };
   Type type = Type::Quit;
   int scancode = 0;     // SDL scancode value (keys)
@@ -48,6 +51,13 @@ struct WindowEvent {
   int64_t finger = 0;     // touch id
   std::string text;       // TextInput
   glm::ivec2 size{0, 0};  // Resized: new drawable size
+  int controller = -1;    // controller events: the controller's id while it stays plugged in
+  /// Controller button (A, B, X, Y, Back, Guide, Start, left stick, right stick, left shoulder,
+  /// right shoulder, d-pad up, down, left, right: 0..14) or axis (left x, left y, right x,
+  /// right y, left trigger, right trigger: 0..5).
+  int control = -1;
+  /// Controller axis: sticks −1..1 (right and down positive), triggers 0..1.
+  float value = 0;
 };
 
 class Window {
