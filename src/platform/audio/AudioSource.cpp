@@ -38,12 +38,12 @@ void AudioSource::Play() {
   if (!clip) return;
   Stop();
   playStart_ = Time::timeAsDouble();
-  voice_ = AudioMixer::Get().Record(*this, *clip.clip, volume, false);
+  voice_ = AudioMixer::Get().Record(*this, *clip.clip, 1.0f, false);
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
   if (!oneShot) return;
-  AudioMixer::Get().Record(*this, *oneShot.clip, volume * volumeScale, true);
+  AudioMixer::Get().Record(*this, *oneShot.clip, volumeScale, true);
 }
 
 void AudioSource::Stop() {
@@ -54,9 +54,9 @@ void AudioSource::Stop() {
 
 bool AudioSource::isPlaying() const {
   if (playStart_ < 0 || !clip) return false;
-  if (voice_ && g_output) return g_output->IsPlaying(voice_);
   if (loop) return true;
-  // Headless: the clip plays for its length in game time (slowed or sped by pitch).
+  // The clip plays for its length in game time (slowed or sped by pitch), with or without a
+  // device: the device runs on real time, which a replay or a headless run does not have.
   float length = clip.length() / std::max(0.01f, std::abs(pitch));
   return Time::timeAsDouble() - playStart_ < length;
 }
@@ -67,6 +67,11 @@ AudioListener* AudioListener::Active() {
   for (AudioListener* l : Engine::Get().FindObjectsOfType<AudioListener>())
     if (l->isActiveAndEnabled()) return l;
   return nullptr;
+}
+
+AudioMixer::~AudioMixer() {
+  if (!g_output) return;
+  for (const Voice& v : voices_) g_output->Stop(v.id);
 }
 
 AudioMixer& AudioMixer::Get() { return Engine::Get().GetSystem<AudioMixer>(); }
@@ -101,7 +106,12 @@ void AudioMixer::Attenuate(const AudioSource& source, float& volume, float& pan)
   volume *= 1.0f + (gain - 1.0f) * std::clamp(source.spatialBlend, 0.0f, 1.0f);
 }
 
-int AudioMixer::Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot) {
+float AudioMixer::VoiceVolume(const AudioSource& source, float volumeScale) {
+  return source.mute ? 0.0f : source.volume * volumeScale;
+}
+
+int AudioMixer::Record(const AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot) {
+  const float volume = source.volume * volumeScale;
   PlayRecord r;
   r.time = Time::timeAsDouble();
   r.clip = clip.name;
@@ -115,27 +125,28 @@ int AudioMixer::Record(const AudioSource& source, const AudioClip& clip, float v
   r.heard = AudioListener::Active() != nullptr;
   played_.push_back(r);
   if (played_.size() > 4096) played_.erase(played_.begin(), played_.begin() + 1024);  // long runs keep the recent past
-  if (!g_output || source.mute || !clip.found) return 0;
-  float v = volume, pan = 0;
+  if (!g_output || !clip.found) return 0;
+  // A muted source still plays, silently, so unmuting brings a loop back where it is.
+  float v = VoiceVolume(source, volumeScale), pan = 0;
   Attenuate(source, v, pan);
-  int id = g_output->Play(clip, v, source.pitch, r.loop);
-  if (id) {
-    g_output->Place(id, v, pan);
-    voices_.push_back({Ref<AudioSource>(const_cast<AudioSource*>(&source)), id, volume});
-  }
+  int id = g_output->Play(clip, v, pan, source.pitch, r.loop);
+  if (id) voices_.push_back({Ref<AudioSource>(const_cast<AudioSource*>(&source)), id, volumeScale});
   return id;
 }
 
 void AudioMixer::Step(float) {
   if (!g_output) return;
-  // Positional voices follow their sources and the listener.
+  // Voices follow their sources and the listener; with no listener they all go silent and keep
+  // playing, so a loop is heard again when a listener comes back. A voice whose source is gone
+  // stops with it.
   for (auto it = voices_.begin(); it != voices_.end();) {
     AudioSource* s = it->source.Get();
     if (!s || !g_output->IsPlaying(it->id)) {
+      if (!s) g_output->Stop(it->id);
       it = voices_.erase(it);
       continue;
     }
-    float v = it->volume, pan = 0;
+    float v = VoiceVolume(*s, it->volumeScale), pan = 0;
     Attenuate(*s, v, pan);
     g_output->Place(it->id, v, pan);
     ++it;

@@ -33,7 +33,9 @@ class AudioSource : public Behaviour {
   void Play();
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
   void Stop();
-  /// The main clip is playing (one-shots do not count).
+  /// The main clip is playing (one-shots do not count). Reckoned on game time from the clip's
+  /// length, never asked of the sound device, so a window run, a headless run and a replay take
+  /// the same decisions.
   bool isPlaying() const;
   void SetClip(const std::string& clipName);
 
@@ -66,9 +68,12 @@ struct PlayRecord {
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  /// Returns a voice id (0: not played).
-  virtual int Play(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+  /// Starts a voice already at its volume (0..1) and pan (-1..1). Returns its id (0: not played).
+  /// Ids are never reused, so stopping a stale id is harmless.
+  virtual int Play(const AudioClip& clip, float volume, float pan, float pitch, bool loop) = 0;
   virtual void Stop(int voice) = 0;
+  /// Whether the device still plays it. Real time, not game time: the mixer uses it only to
+  /// forget ended voices, never to answer the game.
   virtual bool IsPlaying(int voice) const = 0;
   /// Per step: volume and stereo position of a playing voice, from the listener's point of view.
   virtual void Place(int voice, float volume, float pan) = 0;
@@ -76,6 +81,8 @@ class AudioOutput {
 
 class AudioMixer : public EngineSystem {
  public:
+  /// Stops the voices this engine started (its sources are gone by now).
+  ~AudioMixer() override;
   static AudioMixer& Get();
   int Order() const override { return 90; }
   void Step(float dt) override;
@@ -90,16 +97,21 @@ class AudioMixer : public EngineSystem {
   /// Master volume of the listener (0..1).
   static float masterVolume;
 
-  int Record(const AudioSource& source, const AudioClip& clip, float volume, bool oneShot);
+  /// Records a play of `clip` by `source` at the source's volume times `volumeScale`, and starts it
+  /// on the output when one is set. Returns the output's voice id (0 when none).
+  int Record(const AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot);
   /// Volume after distance attenuation, and pan -1..1, of a source for the active listener.
   static void Attenuate(const AudioSource& source, float& volume, float& pan);
 
  private:
   std::vector<PlayRecord> played_;
+  // A voice follows its source's volume and mute every step (the music switch turns a playing
+  // loop down); a one-shot keeps its scale on top.
   struct Voice {
     Ref<AudioSource> source;
     int id;
-    float volume;
+    float volumeScale;
   };
+  static float VoiceVolume(const AudioSource& source, float volumeScale);
   std::vector<Voice> voices_;
 };

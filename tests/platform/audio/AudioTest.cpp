@@ -1,48 +1,11 @@
 // Sound sources headless: what played, for how long, heard or not, and distance attenuation.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioFixture.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Assets.h"
 
-namespace {
-void WriteWav(const std::filesystem::path& path, float seconds) {
-  const uint32_t rate = 8000, bytes = static_cast<uint32_t>(rate * seconds) * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  std::string silence(bytes, '\0');
-  out.write(silence.data(), bytes);
-}
-
-class AudioTest : public ::testing::Test {
- protected:
-  AudioTest() {
-    root = std::filesystem::temp_directory_path() / "skirmish-audio-test";
-    std::filesystem::create_directories(root / "sounds");
-    WriteWav(root / "sounds/voice_half.wav", 0.5f);
-    Assets::SetRoot(root.string());
-  }
-  std::filesystem::path root;
-  Engine engine;
-};
-}  // namespace
+using audiotest::AudioTest;
 
 TEST_F(AudioTest, ClipPlaysForItsLengthAndIsRecorded) {
   auto* listener = engine.CreateObject("Camera")->AddComponent<AudioListener>();
