@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "kit/SoldierAgent.h"
+#include "kit/SoldierPose.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Effects.h"
 #include "platform/scene/ComponentRegistry.h"
 
 SK_COMPONENT(NpcGun, "NpcGun") {
@@ -78,12 +80,21 @@ bool NpcGun::Fire() {
   lastShotStruck.Reset();
   if (fireSound) GunSource(gameObject())->PlayOneShot(fireSound, fireVolume);
 
+  // The look of the shot starts at the drawn rifle's muzzle; the shot itself leaves from `origin`.
+  const SoldierPose* pose = shooter->GetComponentInChildren<SoldierPose>();
+  const Vec3 drawnMuzzle = pose ? pose->MuzzlePoint() : origin;
+  Effects::Flash(drawnMuzzle, pose ? pose->MuzzleForward() : dir, 0.2f);
+  Vec3 shotEnd = origin + dir * std::min(range, 100.0f);
+
   Transform* shooterRoot = body->root();
   for (const RaycastHit& hit : Physics::RaycastAll(origin, dir, range, bulletMask, QueryTriggers::Ignore)) {
     Transform* t = hit.transform();
     if (!t || t->root() == shooterRoot) continue;
     lastShotStruck = hit.gameObject();
-    if (Damageable* target = FindDamageable(hit.gameObject())) {
+    shotEnd = hit.point;
+    Damageable* target = FindDamageable(hit.gameObject());
+    if (!target) Effects::Puff(hit.point, hit.normal);
+    if (target) {
       DamageInfo info;
       info.amount = damage;
       info.point = hit.point;
@@ -98,6 +109,7 @@ bool NpcGun::Fire() {
     }
     break;
   }
+  Effects::Tracer(drawnMuzzle, shotEnd);
   if (bulletsLeft <= 0) Reload();
   return true;
 }

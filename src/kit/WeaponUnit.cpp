@@ -10,11 +10,13 @@
 #include "kit/PlayerMover.h"
 #include "kit/SightZoom.h"
 #include "kit/CameraRig.h"
+#include "kit/WeaponKick.h"
 #include "kit/WeaponStock.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Effects.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace {
@@ -100,12 +102,20 @@ bool WeaponUnit::Fire() {
       if (auto* zoom = rig->gameObject()->GetComponentInChildren<SightZoom>()) zoomed = zoom->zoomed;
   }
 
+  // What the shot looks like: a tracer from the drawn muzzle per pellet, a puff where one hits a
+  // surface rather than a body. Only the look; the shot itself leaves from the aim origin.
+  WeaponKick* kick = owner ? WeaponKick::Of(*this) : nullptr;
+  const Vec3 muzzle = kick ? kick->MuzzlePoint(*this) : origin;
+  constexpr float kTracerReach = 100;
+
   for (int i = 0; i < std::max(1, pellets); ++i) {
     Vec3 direction = ShotDirection(zoomed, moving);
     auto hit = Physics::Raycast(origin, direction, range, mask, QueryTriggers::Ignore);
+    Effects::Tracer(muzzle, hit ? hit->point : origin + direction * std::min(range, kTracerReach));
     if (!hit) continue;
     SceneObject* struck = hit->gameObject();
     Damageable* target = struck ? struck->GetComponentInParent<Damageable>() : nullptr;
+    if (!target) Effects::Puff(hit->point, hit->normal);
     if (!target) continue;
     DamageInfo info;
     info.amount = damage;
@@ -119,6 +129,7 @@ bool WeaponUnit::Fire() {
     target->ApplyDamage(info);
   }
 
+  if (kick) kick->Shot(*this);
   if (owner)
     if (CameraRig* rig = owner->cameraRig())
       if (LookController* look = LookController::On(rig->gameObject())) {

@@ -1,5 +1,5 @@
-// The scene and its UI turned into renderer calls: meshes from the main camera, then world-space
-// labels, then screen canvases in draw order. Also the offscreen screenshot.
+// The scene and its UI turned into renderer calls: meshes from the main camera and the shot effects,
+// then world-space labels, then screen canvases in draw order. Also the offscreen screenshot.
 #include "platform/render/SceneRenderer.h"
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Effects.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -190,6 +191,7 @@ FrameStats DrawSceneFrame(Renderer& renderer, int width, int height, uint32_t ta
         if (!m->enabled()) continue;
         renderer.DrawPrimitive(m->primitive, m->WorldMatrix(), Rgba(m->color), m->unlit);
       }
+      Effects::Draw(renderer);
     } else {
       // A scene without a camera (a menu made only of UI) shows its canvases over black.
       renderer.UseSky(false);
