@@ -121,7 +121,18 @@ void GamepadInput::BeforeStep(InputControls& c, bool playing, float stepSeconds)
   jump_ = crouch_ = reload_ = next_ = medicalKit_ = pause_ = false;
 }
 
+bool GamepadInput::Idle() const {
+  for (bool b : buttons_)
+    if (b) return false;
+  for (float a : axes_)
+    if (a != 0) return false;
+  return !jump_ && !crouch_ && !reload_ && !next_ && !medicalKit_ && !pause_ && sent_ == Held{};
+}
+
 void GamepadInput::BeforeEngineStep() {
+  // Without a controller (or with one at rest) there is nothing to write, and no need to look for
+  // a player among the scene's objects.
+  if (Get().Idle()) return;
   const bool engine = Engine::Exists();
   const bool playing = engine && Engine::Get().FindObjectOfType<InputState>() != nullptr;
   const float step = engine ? Engine::Get().time().fixedStep : 1.0f / 60.0f;

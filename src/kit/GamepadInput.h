@@ -59,6 +59,8 @@ class GamepadInput {
   static void BeforeEngineStep();
 
   bool ButtonHeld(GamepadButton button) const;
+  /// Nothing held, pressed or tilted, and nothing left to let go.
+  bool Idle() const;
 
  private:
   struct Held {
