@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Recording.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
@@ -20,6 +21,7 @@
 #include "platform/scene/Digest.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Canvas.h"
 
 namespace {
 
@@ -86,6 +88,55 @@ int main(int argc, char** argv) {
     return 0;
   }
   Assets::SetRoot(opt.assets.empty() ? DefaultAssets(argv[0]) : opt.assets);
+
+  // A replay starts from what the recorded session started from: its seed, scene, game options,
+  // store values and settings files, in a data folder of its own (never the player's).
+  std::optional<Tape> tape;
+  std::string replayFolder;
+  bool madeReplayFolder = false;
+  if (!opt.replay.empty()) {
+    if (!opt.record.empty()) {
+      std::fprintf(stderr, "skirmish: --record and --replay cannot be used together\n");
+      return 2;
+    }
+    tape = Recording::Load(opt.replay, error);
+    if (!tape) {
+      std::fprintf(stderr, "skirmish: cannot replay %s\n", error.c_str());
+      return 2;
+    }
+    if (!tape->complete)
+      std::fprintf(stderr, "skirmish: %s has no end line (the session was cut short); replaying its %lld frames\n",
+                   opt.replay.c_str(), static_cast<long long>(tape->frames));
+    opt.headless = true;
+    opt.seed = tape->start.seed;
+    opt.scene = tape->start.scene;
+    opt.extra = tape->start.options;
+    std::error_code ec;
+    if (!opt.dataDir.empty()) {
+      if (std::filesystem::exists(opt.dataDir, ec) && !std::filesystem::is_empty(opt.dataDir, ec)) {
+        std::fprintf(stderr, "skirmish: a replay needs an empty --data-dir; %s holds data already\n", opt.dataDir.c_str());
+        return 2;
+      }
+      replayFolder = opt.dataDir;
+    } else {
+      std::string pattern = (std::filesystem::temp_directory_path(ec) / "skirmish-replay-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "skirmish: cannot make a data folder for the replay in %s\n", pattern.c_str());
+        return 2;
+      }
+      replayFolder = pattern;
+      opt.dataDir = pattern;
+      madeReplayFolder = true;
+    }
+    if (!Recording::PrepareDataFolder(tape->start, replayFolder, error)) {
+      std::fprintf(stderr, "skirmish: cannot replay: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!opt.record.empty() && (opt.headless || !opt.screenshot.empty())) {
+    std::fprintf(stderr, "skirmish: --record writes what a player does in a window; a headless run has nothing to record\n");
+    return 2;
+  }
   if (!opt.dataDir.empty()) DataFolder::SetPath(opt.dataDir);
   if (opt.verbose) Log::SetPrintLevel(LogLevel::Debug);
 
@@ -112,6 +163,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  TapeStart recordStart;
+  if (!opt.record.empty()) recordStart = Recording::Snapshot(seed, opt.scene, opt.extra);
+
   Application::LoadConfig(Assets::Path("config/app.json"), DataFolder::File("config.json"));
   // Headless runs record the addresses they would open; only a player's window opens a browser.
   Application::UseDesktopOpener(!opt.headless);
@@ -135,8 +189,15 @@ int main(int argc, char** argv) {
     // A played mission takes minutes; an idle look at a scene a minute.
     float seconds = opt.seconds.value_or(opt.extra.count("autopilot") || opt.extra.count("script") ? 900.0f : 60.0f);
     int frames = static_cast<int>(seconds / engine.time().fixedStep + 0.5f);
+    std::optional<Recording::Player> player;
+    if (tape) {
+      player.emplace(*tape);
+      frames = static_cast<int>(tape->frames);
+      Canvas::SetScreenSize(tape->start.screen);
+    }
     int stepped = 0;
     while (stepped < frames && !engine.quitRequested() && !loadFailed) {
+      if (player) player->BeforeStep();
       engine.Step();
       ++stepped;
     }
@@ -144,7 +205,10 @@ int main(int argc, char** argv) {
     std::printf("scene=%s seconds=%.2f frames=%d seed=%llu\n", scenes.ActiveSceneName().c_str(),
                 static_cast<double>(engine.time().unscaledTime), stepped, static_cast<unsigned long long>(seed));
   } else {
-    exitCode = RunWindow(opt, engine);
+    exitCode = RunWindow(opt, engine, opt.record.empty() ? nullptr : &recordStart);
+    // A scripted or autopiloted window run reports as a headless one does.
+    if (exitCode == 0)
+      for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
   }
   if (!opt.screenshot.empty()) {
     if (RenderScreenshot(opt.screenshot, 1280, 720))
@@ -155,6 +219,10 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.digest) std::printf("digest=%s\n", SceneDigest().c_str());
+  if (madeReplayFolder) {
+    std::error_code ec;
+    std::filesystem::remove_all(replayFolder, ec);
+  }
   if (loadFailed) return 2;
   return exitCode;
 }

@@ -30,6 +30,8 @@ const char* UsageText() {
       "  --assets DIR        game data folder\n"
       "  --digest            print a hash of the final scene state\n"
       "  --screenshot FILE   save a PNG picture after the run\n"
+      "  --record FILE       write the window session's input to FILE\n"
+      "  --replay FILE       play a recorded session back headless (same --digest)\n"
       "  --check-scenes      check every scene and template file, then exit\n"
       "  --verbose           print debug log lines\n";
   for (const AppOption& o : ExtraOptions()) text += "  --" + o.name + (o.takesValue ? " VALUE" : "") + "  " + o.help + "\n";
@@ -79,6 +81,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     else if (a == "--data-dir") { if (!need(out.dataDir)) return false; }
     else if (a == "--assets") { if (!need(out.assets)) return false; }
     else if (a == "--screenshot") { if (!need(out.screenshot)) return false; }
+    else if (a == "--record") { if (!need(out.record)) return false; }
+    else if (a == "--replay") { if (!need(out.replay)) return false; }
     else if (a == "--seed") {
       std::string v;
       if (!need(v)) return false;

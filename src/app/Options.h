@@ -22,6 +22,10 @@ struct Options {
   std::string dataDir;
   std::string assets;
   std::string screenshot;
+  /// --record FILE: the window session's input is written to FILE.
+  std::string record;
+  /// --replay FILE: a recorded session played back headless.
+  std::string replay;
   /// Options that only some layers read ("--level" -> "3"); registered through AppOption.
   std::map<std::string, std::string> extra;
   /// A sub-command and its arguments ("prefs list").
@@ -52,4 +56,6 @@ struct AppOption {
 std::vector<AppOption>& ExtraOptions();
 
 bool WindowAvailable();
-int RunWindow(const Options& opt, Engine& engine);
+struct TapeStart;
+/// `record`: what the session starts from, when it is to be recorded (--record).
+int RunWindow(const Options& opt, Engine& engine, TapeStart* record);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Options.h"
+#include "app/Recording.h"
 #include "app/WindowInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,7 @@
 
 bool WindowAvailable() { return Window::DisplayAvailable(); }
 
-int RunWindow(const Options& opt, Engine& engine) {
+int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
   Window window;
   WindowOptions wo;
   // The UI hears presses through InputFeed, so a recording has them too.
@@ -28,6 +29,15 @@ int RunWindow(const Options& opt, Engine& engine) {
     return 1;
   }
   window.AddEventListener([&](const WindowEvent& e) { FeedWindowEvent(e, window); });
+  if (record) {
+    glm::ivec2 size = window.DrawableSize();
+    record->screen = {float(size.x), float(size.y)};
+    std::string error;
+    if (!Recording::Begin(opt.record, *record, error)) {
+      std::fprintf(stderr, "skirmish: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -43,7 +53,9 @@ int RunWindow(const Options& opt, Engine& engine) {
     bool wantLock = Cursor::lockState() == CursorLockMode::Locked;
     if (wantLock != window.IsPointerLocked()) window.SetPointerLocked(wantLock);
     while (owed >= step) {
+      Recording::BeforeStep();
       engine.Step();
+      Recording::AfterStep();
       owed -= step;
     }
     glm::ivec2 size = window.DrawableSize();
@@ -51,5 +63,6 @@ int RunWindow(const Options& opt, Engine& engine) {
     window.Present();
     if (limit >= 0 && engine.time().unscaledTime >= limit) break;
   }
+  Recording::End();
   return 0;
 }

@@ -1,0 +1,32 @@
+// Runs the skirmish executable as a player or CI would, with the shipped game data, and returns
+// its exit code and everything it printed.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+inline RunResult Skirmish(const std::string& args) {
+  std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + SKIRMISH_BINARY +
+                    " --assets " SKIRMISH_ASSETS " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+/// The line of `out` that starts with `prefix`, or "".
+inline std::string LineOf(const std::string& out, const std::string& prefix) {
+  size_t at = out.find(prefix);
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
