@@ -3,6 +3,7 @@
 // of where it is and a running counter, so runs stay repeatable).
 #include "platform/render/Effects.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -139,10 +140,13 @@ int Effects::Draw(Renderer& r) {
   for (const TracerFx& t : tracers.items) {
     const float k = LifeUsed(t.born, kTracerLife, now);
     if (k < 0) continue;
-    // A thin hot core inside a wider faint glow, both fading out.
+    // A thin hot core inside a wider faint glow, both fading out. The streak starts a little way
+    // out of the barrel, so a weapon seen from right behind is not hidden under its own tracer.
     const float fade = 1 - k;
-    r.DrawPrimitive(PrimitiveKind::Box, Streak(t.from, t.to, 0.012f), {1.0f, 0.95f, 0.75f, 0.95f * fade}, true);
-    r.DrawPrimitive(PrimitiveKind::Box, Streak(t.from, t.to, 0.035f), {1.0f, 0.8f, 0.4f, 0.35f * fade}, true);
+    const Vec3 along = t.to - t.from;
+    const Vec3 from = t.from + along * std::min(0.25f, 0.6f / Math::Magnitude(along));
+    r.DrawPrimitive(PrimitiveKind::Box, Streak(from, t.to, 0.012f), {1.0f, 0.95f, 0.75f, 0.95f * fade}, true);
+    r.DrawPrimitive(PrimitiveKind::Box, Streak(from, t.to, 0.035f), {1.0f, 0.8f, 0.4f, 0.35f * fade}, true);
     drawn += 2;
   }
   for (const PuffFx& p : puffs.items) {
