@@ -1,18 +1,28 @@
-// Frame cost of the renderer at 1280 x 720 under SDL's offscreen driver: a level of boxes with
-// 20 soldiers of primitives in view and a small HUD, against a bare loop that clears and draws
-// the same triangles in one call on the same context. Run:
+// Frame cost of the renderer at 1280 x 720 under SDL's offscreen driver: "GamePlay0" with its
+// HUD and all 20 soldiers of the last level in the field and in view (the camera is moved back to
+// see the whole fight), against a bare loop that clears and draws the same triangles in one call
+// on the same context. Run:
 //   SDL_VIDEODRIVER=offscreen build-x/bench/RenderBench
 // With SKIRMISH_BENCH_SHOT=file.png it also writes the benchmarked frame there, to look at.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "game/foundation/GameConfiguration.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/npc/AI.h"
+#include "kit/PlayerBody.h"
 #include "platform/core/Assets.h"
+#include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,9 +30,6 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 
 namespace {
 constexpr int Width = 1280, Height = 720;
@@ -38,69 +45,47 @@ struct World {
   glm::mat4 viewProj{1};
 };
 
-MeshRenderer* Part(Engine& e, SceneObject* parent, PrimitiveKind kind, Vec3 at, Vec3 size, Color c) {
-  SceneObject* o = e.CreateObject("part");
-  if (parent) o->transform()->SetParent(parent->transform(), false);
-  o->transform()->SetLocalPosition(at);
-  auto* m = o->AddComponent<MeshRenderer>();
-  m->primitive = kind;
-  m->size = size;
-  m->color = c;
-  return m;
+// The last level's twenty soldiers fighting an invulnerable player for eight seconds, then the
+// main camera lifted behind the player so every soldier is in the picture.
+void BuildLevel(Engine& e) {
+  e.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
+  GameConfiguration::SetintegerGameValue(GameConfiguration::gameSelectedLevelKey, 20);
+  GameConfiguration::SetintegerGameValue(GameConfiguration::gameModeKey, 2);
+  SceneManager::Get().LoadScene("GamePlay0");
+  auto* gc = e.FindObjectOfType<GamePlayController>();
+  if (gc) {
+    auto slots = gc->enemyAttributes;
+    while (gc->enemyAttributes.size() < 20) gc->enemyAttributes.push_back(slots[gc->enemyAttributes.size() % slots.size()]);
+  }
+  e.RunFrames(2);
+  if (gc && gc->fps) gc->fps->invulnerable = true;
+  e.RunSeconds(8);
+  Camera* cam = Camera::main();
+  std::vector<AI*> soldiers = e.FindObjectsOfType<AI>();
+  if (!cam || soldiers.empty()) return;
+  Vec3 centre{0, 0, 0};
+  for (AI* s : soldiers) centre += s->transform()->position();
+  centre /= static_cast<float>(soldiers.size());
+  float radius = 0;
+  for (AI* s : soldiers) radius = std::max(radius, glm::length(s->transform()->position() - centre));
+  Vec3 from = centre + Vec3{0, 6 + radius * 0.6f, -(10 + radius * 1.4f)};
+  cam->transform()->SetPosition(from);
+  cam->transform()->LookAt(centre);
 }
 
-void BuildLevel(Engine& e) {
-  SceneObject* cam = e.CreateObject("Main Camera");
-  cam->AddComponent<Camera>()->farClipPlane = 300;
-  cam->transform()->SetPosition({0, 1.7f, -4});
-  cam->transform()->SetEulerAngles({6, 0, 0});
-  e.CreateObject("Sun")->AddComponent<Light>();
-  e.Find("Sun")->transform()->SetEulerAngles({50, -30, 0});
-  Part(e, nullptr, PrimitiveKind::Plane, {0, 0, 40}, {120, 1, 120}, {0.36f, 0.42f, 0.3f, 1});
-  // Walls, cover and buildings: 40 boxes.
-  for (int i = 0; i < 40; ++i) {
-    float x = float((i * 37) % 60) - 30, z = float((i * 53) % 70) + 8;
-    float h = 1 + float(i % 5);
-    Part(e, nullptr, PrimitiveKind::Box, {x, h / 2, z}, {2 + float(i % 3), h, 2 + float(i % 4)}, {0.6f, 0.56f, 0.5f, 1});
+// Soldiers whose middle is inside the camera's view.
+int SoldiersInView(Engine& e) {
+  const Camera* cam = Camera::main();
+  if (!cam) return 0;
+  CameraView v = cam->View(float(Width) / Height);
+  glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(v.fieldOfView), v.aspect, v.nearClip, v.farClip);
+  glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), v.position) * glm::mat4_cast(v.rotation));
+  int seen = 0;
+  for (AI* s : e.FindObjectsOfType<AI>()) {
+    glm::vec4 p = proj * view * glm::vec4(s->transform()->position() + Vec3{0, 1, 0}, 1);
+    if (p.w > 0 && std::abs(p.x / p.w) < 1 && std::abs(p.y / p.w) < 1) ++seen;
   }
-  // 20 soldiers of 10 primitives each, in a loose crowd in front of the camera.
-  const Color uniform{0.25f, 0.35f, 0.2f, 1}, skin{0.85f, 0.7f, 0.55f, 1}, dark{0.15f, 0.15f, 0.15f, 1};
-  for (int s = 0; s < 20; ++s) {
-    SceneObject* root = e.CreateObject("Soldier");
-    root->transform()->SetPosition({float(s % 5) * 2.2f - 4.4f, 0, 6 + float(s / 5) * 3});
-    root->transform()->SetEulerAngles({0, float(s * 40), 0});
-    Part(e, root, PrimitiveKind::Capsule, {0, 1.2f, 0}, {0.55f, 0.9f, 0.35f}, uniform);
-    Part(e, root, PrimitiveKind::Sphere, {0, 1.85f, 0}, {0.28f, 0.28f, 0.28f}, skin);
-    Part(e, root, PrimitiveKind::Sphere, {0, 1.95f, 0}, {0.32f, 0.18f, 0.32f}, dark);
-    Part(e, root, PrimitiveKind::Cylinder, {-0.13f, 0.4f, 0}, {0.17f, 0.8f, 0.17f}, uniform);
-    Part(e, root, PrimitiveKind::Cylinder, {0.13f, 0.4f, 0}, {0.17f, 0.8f, 0.17f}, uniform);
-    Part(e, root, PrimitiveKind::Capsule, {-0.35f, 1.25f, 0.1f}, {0.14f, 0.6f, 0.14f}, uniform);
-    Part(e, root, PrimitiveKind::Capsule, {0.35f, 1.25f, 0.1f}, {0.14f, 0.6f, 0.14f}, uniform);
-    Part(e, root, PrimitiveKind::Box, {0, 1.25f, -0.22f}, {0.4f, 0.45f, 0.15f}, dark);
-    Part(e, root, PrimitiveKind::Box, {0.2f, 1.2f, 0.45f}, {0.07f, 0.1f, 0.7f}, dark);
-    Part(e, root, PrimitiveKind::Cylinder, {0.2f, 1.22f, 0.9f}, {0.04f, 0.3f, 0.04f}, dark)->rotation = Math::Euler(90, 0, 0);
-  }
-  // A small HUD: a title, a counter, a health bar.
-  SceneObject* hud = e.CreateObject("HUD");
-  hud->AddComponent<Canvas>();
-  auto element = [&](const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    SceneObject* o = e.CreateObject(name);
-    o->transform()->SetParent(hud->transform(), false);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return o;
-  };
-  auto* t = element("txt_TotalEnemies", {0, 1}, {20, -20}, {500, 50})->AddComponent<Text>();
-  t->text = "Enemies 0/20";
-  t->fontSize = 36;
-  t->color = {1, 1, 1, 1};
-  auto* bar = element("img_Health", {0, 0}, {20, 20}, {300, 30})->AddComponent<Image>();
-  bar->color = {0.85f, 0.15f, 0.15f, 1};
-  bar->fillMethod = ImageFillMethod::Horizontal;
-  bar->fillAmount = 0.8f;
-  element("btn_Pause", {1, 1}, {-20, -20}, {90, 90})->AddComponent<Image>()->sprite = Sprite::Get("coin");
+  return seen;
 }
 
 const char* BareVertex = R"(#version 300 es
@@ -179,7 +164,10 @@ void BuildBare(World& w) {
 World& TheWorld() {
   static World w = [] {
     World w;
+    Log::SetPrintLevel(LogLevel::Error);
     Assets::SetRoot(SKIRMISH_ASSETS);
+    DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-render-bench").string());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     w.window = std::make_unique<Window>();
     WindowOptions o;
     o.width = Width;
@@ -230,6 +218,7 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["meshes"] = s.meshInstances;
+  state.counters["soldiersInView"] = SoldiersInView(*w.engine);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
