@@ -26,6 +26,9 @@ void GameConfiguration::Awake() {
 
 void GameConfiguration::SetDefaultValues() {
   // The order is kept as it has always been: the marker sits among the defaults, not after them.
+  // All of them land together, so a game killed while seeding seeds again at the next start
+  // instead of starting with the marker set and the later defaults missing.
+  Prefs::Batch batch(Prefs::Current());
   SetintegerGameValue(gameGoldKey, 500);
   SetintegerGameValue(gameGrenade, 5);
   SetintegerGameValue(gameMedicalKit, 2);

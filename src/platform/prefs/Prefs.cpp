@@ -361,6 +361,30 @@ Prefs::ConnectResult Prefs::CreateSchema(std::string& reason) {
   return FileIsAtFault(rc) ? ConnectResult::FileUnusable : ConnectResult::Failed;
 }
 
+Prefs::Batch::Batch(Prefs& s) : store(s) {
+  if (store.openBatches++ > 0 || !store.db) return;
+  char* error = nullptr;
+  // IMMEDIATE takes the write lock now, so the commit at the end cannot fail for a busy reader.
+  store.batchBegun = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) == SQLITE_OK;
+  if (!store.batchBegun)
+    Log::Warning("Cannot group the next preference writes in " + store.path + " (" + (error ? error : "?") +
+                 "); each is saved on its own.");
+  sqlite3_free(error);
+}
+
+Prefs::Batch::~Batch() {
+  if (--store.openBatches > 0 || !store.batchBegun) return;
+  store.batchBegun = false;
+  if (!store.db) return;
+  char* error = nullptr;
+  if (sqlite3_exec(store.db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
+    Log::Error("Cannot save the grouped preference writes to " + store.path + ": " + (error ? error : "?") +
+               "; they are lost.");
+    sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_free(error);
+}
+
 void Prefs::Disconnect() {
   sqlite3_finalize(selectValue);
   sqlite3_finalize(upsertValue);

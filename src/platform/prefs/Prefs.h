@@ -72,6 +72,20 @@ class Prefs {
   /// Every stored key, sorted by its bytes.
   std::vector<PrefEntry> List();
 
+  /// Writes made while a batch is open are committed together when the last open batch closes:
+  /// a process killed in between keeps none of them. Batches nest; each write still reports its
+  /// own failure, and the batch commits whatever did succeed.
+  class Batch {
+   public:
+    explicit Batch(Prefs& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Prefs& store;
+  };
+
   /// The database file, or ":memory:".
   const std::string& Path() const { return path; }
   /// True when an unusable file was moved aside at open and this store started empty.
@@ -102,4 +116,6 @@ class Prefs {
   sqlite3_stmt* selectValue = nullptr;
   sqlite3_stmt* upsertValue = nullptr;
   std::unordered_set<std::string> warnedKeys;
+  int openBatches = 0;
+  bool batchBegun = false;
 };

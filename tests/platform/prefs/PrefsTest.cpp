@@ -74,6 +74,21 @@ void EditDatabase(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
+/// Rows stored under `key`, read by a connection of its own, as another process would.
+int CountKeys(const std::string& path, const char* key) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
+  sqlite3_stmt* st = nullptr;
+  int count = -1;
+  if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) count = sqlite3_column_int(st, 0);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return count;
+}
+
 class PrefsFileTest : public testing::Test {
  protected:
   TempFolder folder;
@@ -212,6 +227,52 @@ TEST_F(PrefsFileTest, KilledWriterLosesNoCommittedValue) {
   for (int i = 1; i <= reported; ++i)
     if (prefs->GetString("shot " + std::to_string(i)) != "fired") ++missing;
   EXPECT_EQ(missing, 0);
+}
+
+TEST_F(PrefsFileTest, ABatchLandsWholeOrNotAtAll) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Seeds a first run and is killed before the batch closes.
+    close(fds[0]);
+    auto prefs = Prefs::Open(file);
+    prefs->SetInt("before", 1);
+    Prefs::Batch outer(*prefs);
+    {
+      Prefs::Batch inner(*prefs);
+      for (int i = 0; i < 50; ++i) prefs->SetInt("default " + std::to_string(i), i);
+    }
+    prefs->SetString("marker", "set");
+    char done = 1;
+    if (write(fds[1], &done, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(fds[1]);
+  char done = 0;
+  ASSERT_EQ(read(fds[0], &done, 1), 1);
+  close(fds[0]);
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+
+  auto prefs = Prefs::Open(file);
+  EXPECT_FALSE(prefs->StartedFresh());
+  EXPECT_EQ(prefs->GetInt("before"), 1) << "a write before the batch is its own";
+  EXPECT_FALSE(prefs->Find("default 49"));
+  EXPECT_FALSE(prefs->Find("marker")) << "the inner batch's close must not commit the outer one";
+
+  {
+    Prefs::Batch batch(*prefs);
+    prefs->SetInt("default 0", 0);
+    prefs->SetString("marker", "set");
+    EXPECT_EQ(prefs->GetString("marker"), "set") << "the batch reads its own writes";
+    EXPECT_EQ(CountKeys(file, "marker"), 0) << "another reader sees nothing before the close";
+  }
+  EXPECT_EQ(CountKeys(file, "marker"), 1);
+  EXPECT_EQ(Prefs::Open(file)->GetString("marker"), "set");
 }
 
 struct Damage {
