@@ -28,6 +28,7 @@ constexpr float kGround = -0.9f;
 constexpr float kHipHeight = -0.04f;
 constexpr float kThigh = 0.42f, kShin = 0.37f;
 constexpr float kUpperArm = 0.29f, kForearm = 0.27f;
+constexpr float kJointOverlap = 0.07f;
 const Vec3 kHipJoint{0.1f, -0.03f, 0};      // from the hips, right leg (the left is mirrored)
 const Vec3 kShoulder{0.27f, 0.5f, -0.01f};  // from the hips along the torso, right arm
 // On the rifle (its length along +Z, centred): where the hands hold it, the barrel's end.
@@ -234,10 +235,11 @@ void SoldierPose::Compute(float dt) {
     const Vec3 hand = rifle + rifleTurn * grip;
     const Vec3 pole = torsoTurn * Vec3(0.7f * side, -1.0f, -0.35f);
     const Vec3 elbow = Bend(shoulder, hand, kUpperArm, kForearm, pole);
+    // Each part runs a little past its joints, so a bent elbow shows no gap.
     pose_[upperPart] = {(shoulder + elbow) * 0.5f, FromTo(Math::Up, Math::Normalized(elbow - shoulder)),
-                        Math::Distance(shoulder, elbow)};
+                        Math::Distance(shoulder, elbow) + kJointOverlap};
     pose_[forePart] = {(elbow + hand) * 0.5f, FromTo(Math::Up, Math::Normalized(hand - elbow)),
-                       Math::Distance(elbow, hand)};
+                       Math::Distance(elbow, hand) + kJointOverlap};
     pose_[handPart] = {hand, rifleTurn, 0};
   };
   arm(-1, leftGrip, UpperArmL, ForearmL, HandL);
