@@ -83,8 +83,11 @@ int AudioMixer::CountPlayed(const std::string& clip) const {
 }
 
 void AudioMixer::Attenuate(const AudioSource& source, float& volume, float& pan) {
+  Attenuate(source, AudioListener::Active(), volume, pan);
+}
+
+void AudioMixer::Attenuate(const AudioSource& source, const AudioListener* listener, float& volume, float& pan) {
   pan = 0;
-  AudioListener* listener = AudioListener::Active();
   if (!listener) {
     volume = 0;
     return;
@@ -122,20 +125,22 @@ int AudioMixer::Record(const AudioSource& source, const AudioClip& clip, float v
   r.oneShot = oneShot;
   r.loop = source.loop && !oneShot;
   r.position = source.transform()->position();
-  r.heard = AudioListener::Active() != nullptr;
+  const AudioListener* listener = AudioListener::Active();
+  r.heard = listener != nullptr;
   played_.push_back(r);
   if (played_.size() > 4096) played_.erase(played_.begin(), played_.begin() + 1024);  // long runs keep the recent past
   if (!g_output || !clip.found) return 0;
   // A muted source still plays, silently, so unmuting brings a loop back where it is.
   float v = VoiceVolume(source, volumeScale), pan = 0;
-  Attenuate(source, v, pan);
+  Attenuate(source, listener, v, pan);
   int id = g_output->Play(clip, v, pan, source.pitch, r.loop);
   if (id) voices_.push_back({Ref<AudioSource>(const_cast<AudioSource*>(&source)), id, volumeScale});
   return id;
 }
 
 void AudioMixer::Step(float) {
-  if (!g_output) return;
+  if (!g_output || voices_.empty()) return;
+  const AudioListener* listener = AudioListener::Active();
   // Voices follow their sources and the listener; with no listener they all go silent and keep
   // playing, so a loop is heard again when a listener comes back. A voice whose source is gone
   // stops with it.
@@ -147,7 +152,7 @@ void AudioMixer::Step(float) {
       continue;
     }
     float v = VoiceVolume(*s, it->volumeScale), pan = 0;
-    Attenuate(*s, v, pan);
+    Attenuate(*s, listener, v, pan);
     g_output->Place(it->id, v, pan);
     ++it;
   }

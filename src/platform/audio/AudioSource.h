@@ -102,6 +102,8 @@ class AudioMixer : public EngineSystem {
   int Record(const AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot);
   /// Volume after distance attenuation, and pan -1..1, of a source for the active listener.
   static void Attenuate(const AudioSource& source, float& volume, float& pan);
+  /// The same for a listener already looked up (nullptr: none hears), so a step looks once.
+  static void Attenuate(const AudioSource& source, const AudioListener* listener, float& volume, float& pan);
 
  private:
   std::vector<PlayRecord> played_;
