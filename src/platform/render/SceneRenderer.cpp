@@ -8,6 +8,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/AdScreen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
 #include "platform/render/MeshRenderer.h"
@@ -198,6 +199,7 @@ FrameStats DrawSceneFrame(Renderer& renderer, int width, int height, uint32_t ta
       renderer.SetClearColor({0, 0, 0, 1});
     }
     DrawUi(renderer, width, height);
+    DrawAds(renderer, width, height);  // over every canvas, as a phone's ad library draws
   }
   renderer.EndFrame();
   return renderer.Stats();

@@ -5,6 +5,24 @@
 
 UiEventSystem& UiEventSystem::Get() { return Engine::Get().GetSystem<UiEventSystem>(); }
 
+PressCover* UiEventSystem::CoverAt(Vec2 screenPoint) const {
+  if (!Engine::Exists()) return nullptr;
+  for (const auto& system : Engine::Get().systems())
+    if (auto* cover = dynamic_cast<PressCover*>(system.get()); cover && cover->Covers(screenPoint)) return cover;
+  return nullptr;
+}
+
+bool UiEventSystem::IsPointerOverUi(Vec2 screenPoint) const {
+  return CoverAt(screenPoint) || Raycast(screenPoint).graphic != nullptr;
+}
+
+void UiEventSystem::Release(int pointer) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return;
+  if (Selectable* s = it->second.Get()) s->isPressed = false;
+  pressed_.erase(it);
+}
+
 UiEventSystem::Hit UiEventSystem::Raycast(Vec2 screenPoint) const {
   Hit hit;
   std::vector<Canvas*> canvases = UiTree::Canvases(CanvasRenderMode::ScreenSpace);
@@ -29,11 +47,12 @@ UiEventSystem::Hit UiEventSystem::Raycast(Vec2 screenPoint) const {
 }
 
 Selectable* UiEventSystem::PointerDown(Vec2 screenPoint, int pointer) {
-  Hit hit = Raycast(screenPoint);
-  if (auto old = pressed_.find(pointer); old != pressed_.end()) {
-    if (Selectable* s = old->second.Get()) s->isPressed = false;
-    pressed_.erase(old);
+  Release(pointer);
+  if (PressCover* cover = CoverAt(screenPoint)) {
+    cover->TakePress(screenPoint, pointer);
+    return nullptr;
   }
+  Hit hit = Raycast(screenPoint);
   if (!hit.target) return nullptr;
   pressed_[pointer] = Ref<Selectable>(hit.target);
   hit.target->isPressed = true;
@@ -49,7 +68,7 @@ void UiEventSystem::PointerMove(Vec2 screenPoint, int pointer) {
     pressed_.erase(it);
     return;
   }
-  if (!s->IsInteractable()) return;
+  if (!s->IsInteractable() || CoverAt(screenPoint)) return;  // no dragging a slider under an ad
   Canvas* canvas = s->gameObject()->GetComponentInParent<Canvas>();
   if (!canvas) return;
   // The root canvas converts; nested canvases share its scale.
@@ -65,6 +84,8 @@ Button* UiEventSystem::PointerUp(Vec2 screenPoint, int pointer) {
   pressed_.erase(it);
   if (!s) return nullptr;
   s->isPressed = false;
+  // A button held when an ad came up does not fire when let go over the ad.
+  if (CoverAt(screenPoint)) return nullptr;
   Hit hit = Raycast(screenPoint);
   if (hit.target != s) return nullptr;  // released elsewhere: no click
   auto* button = dynamic_cast<Button*>(s);

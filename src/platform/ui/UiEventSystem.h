@@ -2,6 +2,7 @@
 // presses there (panel groups with touch blocking off let presses through), and from it to the
 // button or slider it belongs to. A graphic that belongs to no control, or to one that cannot be
 // used now, swallows the press. A button fires when the pointer goes up on it again.
+// Something drawn over every canvas (an ad on screen) takes presses first through PressCover.
 // Screen points are in pixels from the top-left corner, as the window reports them.
 #pragma once
 
@@ -14,6 +15,18 @@
 
 class Button;
 
+/// An engine system that draws over every canvas and takes the presses that land on it (the ads).
+/// The event system asks every system that is one; a press, drag or release on a covered point
+/// never reaches a control beneath.
+class PressCover {
+ public:
+  virtual ~PressCover() = default;
+  virtual bool Covers(Vec2 screenPoint) const = 0;
+  /// A press the cover took, as it came in (between frames, from the window or a replay). What it
+  /// does is for the cover to decide in its own step, so a replayed run acts on the same frame.
+  virtual void TakePress(Vec2 screenPoint, int pointer) = 0;
+};
+
 class UiEventSystem : public EngineSystem {
  public:
   /// The running engine's event system (made on first use).
@@ -25,8 +38,8 @@ class UiEventSystem : public EngineSystem {
     Vec2 canvasPoint{0, 0};
   };
   Hit Raycast(Vec2 screenPoint) const;
-  /// True when a press there would land on the UI (the game then does not shoot).
-  bool IsPointerOverUi(Vec2 screenPoint) const { return Raycast(screenPoint).graphic != nullptr; }
+  /// True when a press there would land on the UI or on a cover over it (the game then does not shoot).
+  bool IsPointerOverUi(Vec2 screenPoint) const;
 
   /// Returns the control the press went to, if any.
   Selectable* PointerDown(Vec2 screenPoint, int pointer = 0);
@@ -39,5 +52,7 @@ class UiEventSystem : public EngineSystem {
   void SceneUnloaded(int) override { pressed_.clear(); }
 
  private:
+  PressCover* CoverAt(Vec2 screenPoint) const;
+  void Release(int pointer);
   std::map<int, Ref<Selectable>> pressed_;
 };
