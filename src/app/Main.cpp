@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/PrefsCommand.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/services/AdNetworkSystem.h"
 #include "platform/services/Application.h"
 #include "platform/scene/Digest.h"
 #include "platform/scene/SceneLoader.h"
@@ -162,6 +163,9 @@ int main(int argc, char** argv) {
                  "  Take a picture offscreen: SDL_VIDEODRIVER=offscreen ./play --screenshot shot.png --seconds 5\n");
     return 1;
   }
+
+  // In a window the player closes full-screen ads; a replay of a window session does the same.
+  if (!opt.headless || tape) AdNetworkSystem::SetOverlayPlay(LocalAdNetwork::OverlayPlay::Manual);
 
   TapeStart recordStart;
   if (!opt.record.empty()) recordStart = Recording::Snapshot(seed, opt.scene, opt.extra);

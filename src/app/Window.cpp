@@ -8,6 +8,8 @@
 #include "app/Options.h"
 #include "app/Recording.h"
 #include "app/WindowInput.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -29,6 +31,12 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
     return 1;
   }
   window.AddEventListener([&](const WindowEvent& e) { FeedWindowEvent(e, window); });
+  // Sound plays through the audio device; without one the game runs silent (the output says why).
+  std::unique_ptr<MixerOutput> sound = MixerOutput::Open();
+  AudioMixer::SetOutput(sound.get());
+  struct Unplug {
+    ~Unplug() { AudioMixer::SetOutput(nullptr); }
+  } unplug;
   if (record) {
     glm::ivec2 size = window.DrawableSize();
     record->screen = {float(size.x), float(size.y)};
