@@ -12,6 +12,7 @@
 #include "kit/CameraRig.h"
 #include "kit/PlayerBody.h"
 #include "kit/ScriptRunner.h"
+#include "kit/TouchPad.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
@@ -68,10 +69,12 @@ class ZoomBridge : public EngineSystem {
   ExtraOptions().push_back({"weapon", true, "store this weapon number (1..20) as the selected weapon"});
   ExtraOptions().push_back({"autopilot", false, "play as the player (--autopilot=idle: stand still)"});
   ExtraOptions().push_back({"script", true, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)"});
+  ExtraOptions().push_back({"touch", false, "show the on-screen touch controls from the start, on any device"});
   AppHook hook;
   hook.beforeScene = [](const Options& opt) {
     Engine& engine = Engine::Get();
     engine.GetSystem<ZoomBridge>();
+    TouchPad::ForceShow(opt.extra.count("touch") > 0);
     // The store object seeds the first-run values when it wakes; a run that starts straight in a
     // gameplay scene seeds them here, so the stored selection below is not overwritten later.
     if (!opt.scene.empty() && GC::GetGameIntegerGameValue("Default") == 0) {
