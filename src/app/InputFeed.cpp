@@ -1,6 +1,7 @@
 #include "app/InputFeed.h"
 
 #include "app/Recording.h"
+#include "kit/TouchPad.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
@@ -29,6 +30,8 @@ void PointerUp(PointerButton b) {
 }
 void UiDown(Vec2 p, int pointer) {
   Recording::Note(TapeEvent{TapeEvent::Kind::UiDown, pointer, p});
+  // A finger brings the touch controls up before its press is routed, so this very touch can use them.
+  if (pointer >= 1000) TouchPad::NoteTouch();
   if (Engine::Exists()) UiEventSystem::Get().PointerDown(p, pointer);
 }
 void UiMove(Vec2 p, int pointer) {

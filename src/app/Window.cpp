@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/Recording.h"
 #include "app/WindowInput.h"
+#include "kit/GamepadInput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MixerOutput.h"
 #include "platform/core/Engine.h"
@@ -60,7 +61,8 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
     // The game asks for the pointer (mouse look) or lets it go (menus, pause).
     bool wantLock = Cursor::lockState() == CursorLockMode::Locked;
     if (wantLock != window.IsPointerLocked()) window.SetPointerLocked(wantLock);
-    while (owed >= step) {
+    while (owed >= step && !(limit >= 0 && engine.time().unscaledTime >= limit - step / 2)) {
+      GamepadInput::BeforeEngineStep();  // the controller's look and changed controls for this step
       Recording::BeforeStep();
       engine.Step();
       Recording::AfterStep();
@@ -69,7 +71,7 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
     glm::ivec2 size = window.DrawableSize();
     DrawSceneFrame(window.renderer(), size.x, size.y);
     window.Present();
-    if (limit >= 0 && engine.time().unscaledTime >= limit) break;
+    if (limit >= 0 && engine.time().unscaledTime >= limit - step / 2) break;
   }
   Recording::End();
   return 0;

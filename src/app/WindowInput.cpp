@@ -10,7 +10,6 @@
 #include "app/InputFeed.h"
 #include "kit/GamepadInput.h"
 #include "kit/InputState.h"
-#include "kit/TouchPad.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -95,11 +94,7 @@ void FeedWindowEvent(const WindowEvent& e, Window& window) {
       if (e.delta.y > 0) InputState::Current().nextWeapon = true;
       if (e.delta.y < 0) InputState::Current().previousWeapon = true;
       break;
-    case T::TouchDown:
-      // The first touch brings up the on-screen controls before it is routed, so it can use them.
-      TouchPad::NoteTouch();
-      InputFeed::UiDown(e.position, finger);
-      break;
+    case T::TouchDown: InputFeed::UiDown(e.position, finger); break;
     case T::TouchMove: InputFeed::UiMove(e.position, finger); break;
     case T::TouchUp: InputFeed::UiUp(e.position, finger); break;
     case T::ControllerButtonDown: FeedControllerButton(e.control, true); break;
