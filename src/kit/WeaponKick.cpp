@@ -22,18 +22,39 @@ SK_COMPONENT(WeaponKick, "WeaponKick") {
 
 WeaponKick* WeaponKick::Of(const WeaponUnit& unit) { return unit.gameObject()->GetComponentInParent<WeaponKick>(true); }
 
-MeshRenderer* WeaponKick::ModelOf(const WeaponUnit& unit) { return unit.gameObject()->GetComponentInChildren<MeshRenderer>(true); }
+Transform* WeaponKick::ModelOf(const WeaponUnit& unit) {
+  if (Transform* model = unit.transform()->Find("Model")) return model;
+  MeshRenderer* drawn = unit.gameObject()->GetComponentInChildren<MeshRenderer>(true);
+  return drawn ? drawn->transform() : nullptr;
+}
+
+namespace {
+// The muzzle's place and pointing: the model's "Muzzle" child, else the front of its first part.
+bool Muzzle(Transform* model, Vec3& at, Vec3& forward) {
+  if (!model) return false;
+  if (Transform* muzzle = model->Find("Muzzle")) {
+    at = muzzle->position();
+    forward = muzzle->forward();
+    return true;
+  }
+  MeshRenderer* drawn = model->gameObject()->GetComponentInChildren<MeshRenderer>(true);
+  if (!drawn) return false;
+  const Mat4 m = drawn->WorldMatrix();
+  at = Vec3(m * Vec4(0, 0, 0.5f, 1));
+  forward = Math::Normalized(Vec3(m[2]));
+  return true;
+}
+}  // namespace
 
 void WeaponKick::Shot(const WeaponUnit& unit) {
   shotTime_ = Time::time();
-  if (MeshRenderer* model = ModelOf(unit)) {
-    const Mat4 m = model->WorldMatrix();
-    Effects::Flash(Vec3(m * Vec4(0, 0, 0.5f, 1)), Math::Normalized(Vec3(m[2])), flashSize);
-  }
+  Vec3 at, forward;
+  if (Muzzle(ModelOf(unit), at, forward)) Effects::Flash(at, forward, flashSize);
 }
 
 Vec3 WeaponKick::MuzzlePoint(const WeaponUnit& unit) const {
-  if (MeshRenderer* model = ModelOf(unit)) return Vec3(model->WorldMatrix() * Vec4(0, 0, 0.5f, 1));
+  Vec3 at, forward;
+  if (Muzzle(ModelOf(unit), at, forward)) return at;
   return unit.transform()->position();
 }
 
@@ -45,9 +66,9 @@ float WeaponKick::KickAmount() const {
 }
 
 void WeaponKick::Restore() {
-  if (MeshRenderer* m = model_.Get()) {
-    m->offset = restOffset_;
-    m->rotation = restRotation_;
+  if (Transform* m = model_.Get()) {
+    m->SetLocalPosition(restOffset_);
+    m->SetLocalRotation(restRotation_);
   }
   model_.Reset();
 }
@@ -57,14 +78,14 @@ void WeaponKick::OnDisable() { Restore(); }
 void WeaponKick::LateUpdate() {
   const WeaponRack* rack = gameObject()->GetComponent<WeaponRack>();
   const WeaponUnit* unit = rack ? rack->CurrentWeaponUnit() : nullptr;
-  MeshRenderer* model = unit ? ModelOf(*unit) : nullptr;
+  Transform* model = unit ? ModelOf(*unit) : nullptr;
   if (model != model_.Get()) {
     // A new weapon in hand: the one put away gets its resting place back.
     Restore();
     if (model) {
       model_ = model;
-      restOffset_ = model->offset;
-      restRotation_ = model->rotation;
+      restOffset_ = model->localPosition();
+      restRotation_ = model->localRotation();
     }
   }
   if (!model) return;
@@ -80,6 +101,6 @@ void WeaponKick::LateUpdate() {
   const float kick = KickAmount();
   const Vec3 sway{swayAmount * std::sin(swayPhase_) * swayWeight_,
                   -swayAmount * 0.6f * std::abs(std::cos(swayPhase_)) * swayWeight_, 0};
-  model->offset = restOffset_ + sway + Vec3(0, 0.25f * kickBack * kick, -kickBack * kick);
-  model->rotation = Math::Euler(-kickPitch * kick, 0, 0) * restRotation_;
+  model->SetLocalPosition(restOffset_ + sway + Vec3(0, 0.25f * kickBack * kick, -kickBack * kick));
+  model->SetLocalRotation(Math::Euler(-kickPitch * kick, 0, 0) * restRotation_);
 }

@@ -1,7 +1,8 @@
 // How the weapon in the player's hands moves: it kicks back and up on every shot and settles again
 // within about a tenth of a second, shows a muzzle flash, and sways while the player walks. It
-// only moves the drawn model (the offset and turn of the weapon's MeshRenderer); the weapon's
-// transform, its aim and the recoil of the view are left alone. Sits on the weapon rack's object.
+// only moves the drawn model (the weapon's "Model" child with all its parts, which exist only to be
+// drawn); the weapon's own transform, its aim and the recoil of the view are left alone. The flash
+// and the tracers start at the model's "Muzzle" child. Sits on the weapon rack's object.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -40,13 +41,14 @@ class WeaponKick : public Behaviour {
   const char* TypeName() const override { return "WeaponKick"; }
 
  private:
-  static MeshRenderer* ModelOf(const WeaponUnit& unit);
+  /// The weapon's drawn model: its child "Model", else the object of its first MeshRenderer.
+  static Transform* ModelOf(const WeaponUnit& unit);
   void Restore();
 
   float shotTime_ = -1000;
   float swayPhase_ = 0;
   float swayWeight_ = 0;
-  Ref<MeshRenderer> model_;
+  Ref<Transform> model_;
   Vec3 restOffset_{0.0f};
   Quat restRotation_{1, 0, 0, 0};
 };

@@ -34,14 +34,14 @@ class WeaponKickTest : public KitRange {
 
 TEST_F(WeaponKickTest, AShotKicksTheModelBackAndUpAndItSettlesInATenthOfASecond) {
   ASSERT_EQ(rack->CurrentWeaponUnit(), rifle);
-  const Vec3 rest = drawn->offset;
+  const Vec3 rest = drawn->transform()->localPosition();
   Box("Wall", Layers::Level, {0, 1.75f, 6}, {4, 4, 0.2f});
   controls.fire = true;
   engine.RunFrames(1);
   controls.fire = false;
   EXPECT_EQ(rifle->bulletsLeft, rifle->bulletsPerClip - 1);
-  EXPECT_LT(drawn->offset.z, rest.z - 0.03f) << "back";
-  EXPECT_GT((drawn->rotation * Math::Forward).y, 0.05f) << "and up";
+  EXPECT_LT(drawn->transform()->localPosition().z, rest.z - 0.03f) << "back";
+  EXPECT_GT((drawn->transform()->localRotation() * Math::Forward).y, 0.05f) << "and up";
   const Effects::Counts live = Effects::Live();
   EXPECT_EQ(live.flashes, 1);
   EXPECT_EQ(live.tracers, 1);
@@ -52,8 +52,8 @@ TEST_F(WeaponKickTest, AShotKicksTheModelBackAndUpAndItSettlesInATenthOfASecond)
   EXPECT_LT(kick->KickAmount(), 0.5f) << "most of the kick is gone by half way";
   engine.RunSeconds(0.06f);
   EXPECT_FLOAT_EQ(kick->KickAmount(), 0);
-  EXPECT_NEAR(Math::Distance(drawn->offset, rest), 0, 1e-5f);
-  EXPECT_NEAR(Math::Angle(drawn->rotation, Math::Identity), 0, 0.01f);
+  EXPECT_NEAR(Math::Distance(drawn->transform()->localPosition(), rest), 0, 1e-5f);
+  EXPECT_NEAR(Math::Angle(drawn->transform()->localRotation(), Math::Identity), 0, 0.01f);
   EXPECT_EQ(Effects::Live().tracers, 0) << "the tracer has faded";
 }
 
@@ -62,8 +62,8 @@ TEST_F(WeaponKickTest, WalkingSwaysTheModelAndStandingStillDoesNot) {
     float lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < frames; ++i) {
       engine.RunFrames(1);
-      lo = std::min(lo, drawn->offset.x);
-      hi = std::max(hi, drawn->offset.x);
+      lo = std::min(lo, drawn->transform()->localPosition().x);
+      hi = std::max(hi, drawn->transform()->localPosition().x);
     }
     return hi - lo;
   };
