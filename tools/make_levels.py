@@ -284,8 +284,18 @@ def hud_objects():
         button("btn_MedicalKit", "+ MED", BL, (80, 130), (110, 50), [call("OnMedicalKit")], color="#7b1e1e"),
         button("btn_Zoom", "ZOOM", BR, (-220, 140), (100, 56), [call("ZoomToggle")]),
         ui("sldrSenstivity", TL, (140, -40), (220, 24), [{"type": "Image", "color": "#333a44"},
-            {"type": "Slider", "minValue": 0.5, "maxValue": 10, "value": 3, "onValueChanged": [call("OnVlaueChanged")]}],
-           [text("lbl_Sensitivity", "LOOK SPEED", (0.5, 1), (0, 14), (200, 20), 13)]),
+            {"type": "Slider", "minValue": 0.5, "maxValue": 10, "value": 3, "fillRect": "HUD/sldrSenstivity/Fill",
+             "handleRect": "HUD/sldrSenstivity/Handle", "onValueChanged": [call("OnVlaueChanged")]}],
+           [text("lbl_Sensitivity", "LOOK SPEED", (0.5, 1), (0, 14), (200, 20), 13),
+            # The fill and the handle follow the value; the slider moves them.
+            {"name": "Fill", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.3, 1], "pivot": [0, 0.5],
+                 "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": "#e8a33a", "raycastTarget": False}]},
+            {"name": "Handle", "components": [
+                {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [0.3, 1], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [0, 0], "sizeDelta": [22, 12]},
+                {"type": "Image", "color": "#ffffff", "raycastTarget": True, "sprite": "circle"}]}]),
         *toggles,
         text("headShot", "HEAD SHOT!", C, (0, 120), (400, 60), 44, "#ffcc33", bold=True, active=False),
         text("infoAmmo", "Ammo refilled for 5 coins", C, (0, -120), (420, 40), 22, "#ffe082", active=False),
