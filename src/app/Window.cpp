@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/AdNetworkSystem.h"
 #include "platform/core/Assets.h"
 
 
@@ -59,7 +60,10 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
     last = now;
     if (owed > 5 * step) owed = 5 * step;
     // The game asks for the pointer (mouse look) or lets it go (menus, pause).
-    bool wantLock = Cursor::lockState() == CursorLockMode::Locked;
+    // A full-screen ad hands the pointer back, so its close button can be reached.
+    AdNetworkSystem* ads = engine.FindSystem<AdNetworkSystem>();
+    bool adUp = ads && ads->network().CurrentOverlay().has_value();
+    bool wantLock = Cursor::lockState() == CursorLockMode::Locked && !adUp;
     if (wantLock != window.IsPointerLocked()) window.SetPointerLocked(wantLock);
     while (owed >= step && !(limit >= 0 && engine.time().unscaledTime >= limit - step / 2)) {
       GamepadInput::BeforeEngineStep();  // the controller's look and changed controls for this step

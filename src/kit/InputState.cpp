@@ -4,6 +4,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiEventSystem.h"
 
 SK_COMPONENT(InputState, "InputState") {}
 
@@ -45,6 +46,8 @@ void InputState::Apply(const InputControls& c) {
 
 namespace {
 void AddDesktopKeys(InputControls& c) {
+  // An ad on screen takes the keyboard and the mouse: its close button must not fire the gun.
+  if (Engine::Exists() && UiEventSystem::Get().IsCovered(Input::pointerPosition())) return;
   auto held = [](KeyCode k) { return Input::GetKey(k); };
   auto down = [](KeyCode k) { return Input::GetKeyDown(k); };
   float forward = (held(KeyCode::W) || held(KeyCode::UpArrow) ? 1.0f : 0.0f) -

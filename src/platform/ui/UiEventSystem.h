@@ -40,6 +40,8 @@ class UiEventSystem : public EngineSystem {
   Hit Raycast(Vec2 screenPoint) const;
   /// True when a press there would land on the UI or on a cover over it (the game then does not shoot).
   bool IsPointerOverUi(Vec2 screenPoint) const;
+  /// Something drawn over every canvas (an ad) is at this point.
+  bool IsCovered(Vec2 screenPoint) const { return CoverAt(screenPoint) != nullptr; }
 
   /// Returns the control the press went to, if any.
   Selectable* PointerDown(Vec2 screenPoint, int pointer = 0);

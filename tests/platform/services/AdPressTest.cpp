@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ServicesTestSupport.h"
+#include "kit/InputState.h"
 #include "platform/input/Input.h"
 #include "platform/services/AdLayout.h"
 #include "platform/services/AdNetworkSystem.h"
@@ -133,6 +134,29 @@ TEST_F(AdPressTest, AButtonHeldWhenAnAdComesUpDoesNotFireWhenLetGo) {
   EXPECT_EQ(behindPresses, 0);
   EXPECT_FALSE(behind->isPressed);
   EXPECT_TRUE(events.IsPointerOverUi({5, 5})) << "the game must not shoot through an ad either";
+}
+
+TEST_F(AdPressTest, TheCloseClickAndTheKeysDoNotReachThePlayerUnderAnAd) {
+  InputState* player = ui.engine.CreateObject("Player")->AddComponent<InputState>();
+  auto ad = network().MakeInterstitial("unit-i");
+  ShowOverlay(*ad);
+  Input::MovePointer(CloseButton());
+  Input::PressPointer(PointerButton::Left);
+  Input::PressKey(KeyCode::W);
+  ui.engine.Step();
+  EXPECT_FALSE(player->fireHold) << "clicking the ad fired the gun";
+  EXPECT_EQ(player->moveY, 0.0f);
+  Input::ReleasePointer(PointerButton::Left);
+
+  Run(2.5f);
+  Press(Device::Mouse, CloseButton());
+  ASSERT_FALSE(network().CurrentOverlay());
+  Input::PressPointer(PointerButton::Left);
+  ui.engine.Step();
+  EXPECT_TRUE(player->fireHold) << "with the ad gone the mouse fires again";
+  EXPECT_EQ(player->moveY, 1.0f);
+  Input::ReleasePointer(PointerButton::Left);
+  Input::ReleaseKey(KeyCode::W);
 }
 
 struct RewardCase {
