@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/RunSkirmish.h"
+#include "support/RunSkirmish.h"
 
 namespace {
 class ReplayRunTest : public testing::Test {

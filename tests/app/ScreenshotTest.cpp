@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/RunSkirmish.h"
+#include "support/RunSkirmish.h"
 #include "platform/render/PictureFile.h"
 
 namespace {

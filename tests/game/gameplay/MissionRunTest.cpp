@@ -2,38 +2,15 @@
 // level 1 and the store shows it; standing still, the player dies and the failure path runs.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/RunSkirmish.h"
+
 namespace {
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-};
-
-RunResult Skirmish(const std::string& args) {
-  std::string cmd = std::string(SKIRMISH_BINARY) + " --assets " SKIRMISH_ASSETS " " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string Line(const std::string& out, const std::string& prefix) {
-  size_t at = out.find(prefix);
-  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
-}
-
 class MissionRunTest : public ::testing::Test {
  protected:
   MissionRunTest() {
@@ -60,7 +37,7 @@ class MissionRunTest : public ::testing::Test {
 TEST_F(MissionRunTest, AutopilotWinsLevelOneAndTheStoreShowsIt) {
   RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 1 --autopilot --seed 1 --data-dir " + dir.string());
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  std::string mission = Line(r.out, "mission=");
+  std::string mission = LineOf(r.out, "mission=");
   ASSERT_EQ(mission.rfind("mission=completed level=1 kills=3/3 reward=60", 0), 0u) << r.out;
   int coins = std::stoi(mission.substr(mission.find("coins=") + 6));
   // 500 to start, 20 a kill, less 5 for each clip the empty weapon was refilled with.
@@ -76,7 +53,7 @@ TEST_F(MissionRunTest, AutopilotWinsLevelOneAndTheStoreShowsIt) {
 TEST_F(MissionRunTest, StandingStillThePlayerDiesAndTheMissionFails) {
   RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 1 --autopilot=idle --seed 1 --data-dir " + dir.string());
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(Line(r.out, "mission=").rfind("mission=failed level=1 kills=0/3", 0), 0u) << r.out;
+  EXPECT_EQ(LineOf(r.out, "mission=").rfind("mission=failed level=1 kills=0/3", 0), 0u) << r.out;
   EXPECT_EQ(Get("0_1_1"), "");
   EXPECT_NE(Events().find("\"Game_Level_1_Failed_in_Environment_0_of_Mode_1\""), std::string::npos);
 }
@@ -86,7 +63,7 @@ TEST_F(MissionRunTest, SameSeedSameRun) {
     std::filesystem::remove_all(dir);
     RunResult r = Skirmish("--headless --scene GamePlay0 --level 2 --mode 2 --autopilot --seconds 20 --digest --seed " + seed +
                            " --data-dir " + dir.string());
-    return Line(r.out, "digest=");
+    return LineOf(r.out, "digest=");
   };
   std::string a = digest("7"), b = digest("7"), c = digest("8");
   EXPECT_FALSE(a.empty());

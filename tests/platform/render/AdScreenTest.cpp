@@ -6,8 +6,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
-#include "platform/render/PictureFile.h"
-#include "platform/render/SceneRenderer.h"
+#include "platform/render/ShotSupport.h"
 #include "platform/render/Window.h"
 #include "platform/services/AdLayout.h"
 #include "platform/services/AdNetworkSystem.h"
@@ -69,13 +68,7 @@ class AdScreenTest : public testing::Test {
 
   LocalAdNetwork& network() { return engine.GetSystem<AdNetworkSystem>().network(); }
 
-  Picture Shot(const std::string& name) {
-    const std::string file = testing::TempDir() + name;
-    EXPECT_TRUE(RenderScreenshot(file, kWidth, kHeight));
-    auto p = PictureFile::Load(file);
-    EXPECT_TRUE(p.has_value()) << file;
-    return p ? *p : Picture{};
-  }
+  Picture Shot(const std::string& name) { return TakeShot(name, kWidth, kHeight); }
 
   Engine engine;
   static inline bool glAvailable = false;

@@ -6,8 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/PictureFile.h"
-#include "platform/render/SceneRenderer.h"
+#include "platform/render/ShotSupport.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -130,13 +129,7 @@ class SceneScreenshotTest : public testing::Test {
     pause->AddComponent<Button>();
   }
 
-  Picture Shot(const std::string& name, int w = 640, int h = 360) {
-    const std::string file = testing::TempDir() + name;
-    EXPECT_TRUE(RenderScreenshot(file, w, h));
-    auto p = PictureFile::Load(file);
-    EXPECT_TRUE(p.has_value()) << file;
-    return p ? *p : Picture{};
-  }
+  Picture Shot(const std::string& name, int w = 640, int h = 360) { return TakeShot(name, w, h); }
 
   Engine engine;
   static inline bool glAvailable = false;

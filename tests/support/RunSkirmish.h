@@ -1,5 +1,6 @@
-// Runs the skirmish executable as a player or CI would, with the shipped game data, and returns
-// its exit code and everything it printed.
+// Runs the skirmish executable as a player or CI would (with the shipped game data unless another
+// folder is named), under SDL's offscreen video and silent audio, and returns its exit code and
+// everything it printed.
 #pragma once
 
 #include <array>
@@ -12,9 +13,9 @@ struct RunResult {
   std::string out;
 };
 
-inline RunResult Skirmish(const std::string& args) {
+inline RunResult Skirmish(const std::string& args, const std::string& assets = SKIRMISH_ASSETS) {
   std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + SKIRMISH_BINARY +
-                    " --assets " SKIRMISH_ASSETS " " + args + " 2>&1";
+                    " --assets " + assets + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
