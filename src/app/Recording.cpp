@@ -159,8 +159,6 @@ TapeEvent EventFrom(const json& j) {
   return e;
 }
 
-bool SameControls(const InputControls& a, const InputControls& b) { return ControlsJson(a) == ControlsJson(b); }
-
 struct Writer {
   std::FILE* file = nullptr;
   std::string path;
@@ -250,7 +248,7 @@ void BeforeStep() {
   Writer* w = Current().get();
   if (!w) return;
   const InputControls& now = InputState::Current();
-  if (!SameControls(now, w->afterLastStep)) {
+  if (now != w->afterLastStep) {
     TapeEvent e;
     e.kind = TapeEvent::Kind::Controls;
     e.controls = now;

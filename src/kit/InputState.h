@@ -37,6 +37,8 @@ struct InputControls {
   int weaponSlot = -1;  ///< rack index to draw; −1 none
   bool medicalKit = false;
   bool pause = false;
+
+  bool operator==(const InputControls&) const = default;
 };
 
 class InputState : public Behaviour {

@@ -71,6 +71,7 @@ void WeaponKick::Restore() {
     m->SetLocalRotation(restRotation_);
   }
   model_.Reset();
+  unit_.Reset();
 }
 
 void WeaponKick::OnDisable() { Restore(); }
@@ -78,16 +79,17 @@ void WeaponKick::OnDisable() { Restore(); }
 void WeaponKick::LateUpdate() {
   const WeaponRack* rack = gameObject()->GetComponent<WeaponRack>();
   const WeaponUnit* unit = rack ? rack->CurrentWeaponUnit() : nullptr;
-  Transform* model = unit ? ModelOf(*unit) : nullptr;
-  if (model != model_.Get()) {
+  if (unit != unit_.Get()) {
     // A new weapon in hand: the one put away gets its resting place back.
     Restore();
-    if (model) {
+    unit_ = const_cast<WeaponUnit*>(unit);
+    if (Transform* model = unit ? ModelOf(*unit) : nullptr) {
       model_ = model;
       restOffset_ = model->localPosition();
       restRotation_ = model->localRotation();
     }
   }
+  Transform* model = model_.Get();
   if (!model) return;
 
   const float dt = Time::deltaTime();

@@ -48,6 +48,7 @@ class WeaponKick : public Behaviour {
   float shotTime_ = -1000;
   float swayPhase_ = 0;
   float swayWeight_ = 0;
+  Ref<WeaponUnit> unit_;  // the weapon in hand when the model was looked up
   Ref<Transform> model_;
   Vec3 restOffset_{0.0f};
   Quat restRotation_{1, 0, 0, 0};

@@ -8,10 +8,7 @@
 #include "platform/scene/SceneManager.h"
 
 namespace {
-int Broken(const std::string& file, const std::string& rule) {
-  std::fprintf(stderr, "%s: %s\n", file.c_str(), rule.c_str());
-  return 1;
-}
+int Broken(const std::string& file, const std::string& rule) { return SceneManager::RuleBroken(file, rule); }
 
 bool TemplateHasAgent(const std::string& name) {
   try {

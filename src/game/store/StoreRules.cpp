@@ -9,17 +9,11 @@
 #include "platform/scene/SceneManager.h"
 
 namespace {
-int Broken(const std::string& file, const std::string& rule) {
-  std::fprintf(stderr, "%s: %s\n", file.c_str(), rule.c_str());
-  return 1;
-}
+int Broken(const std::string& file, const std::string& rule) { return SceneManager::RuleBroken(file, rule); }
 
 template <class T>
 std::vector<T*> InScene(int sceneId) {
-  std::vector<T*> out;
-  for (T* c : Engine::Get().FindObjectsOfType<T>(true))
-    if (c->gameObject()->sceneId() == sceneId) out.push_back(c);
-  return out;
+  return SceneManager::ObjectsInScene<T>(sceneId);
 }
 
 int CheckWeaponStore(const std::string& file, const WeaponStore& store) {

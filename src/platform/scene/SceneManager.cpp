@@ -1,10 +1,11 @@
 #include "platform/scene/SceneManager.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneLoader.h"
-
-#include <filesystem>
 
 SceneManager& SceneManager::Get() { return Engine::Get().GetSystem<SceneManager>(); }
 
@@ -216,6 +217,11 @@ std::vector<std::pair<std::string, SceneManager::DataRule>>& DataRules() {
   return rules;
 }
 }  // namespace
+
+int SceneManager::RuleBroken(const std::string& file, const std::string& rule) {
+  std::fprintf(stderr, "%s: %s\n", file.c_str(), rule.c_str());
+  return 1;
+}
 
 void SceneManager::AddDataRule(const std::string& name, DataRule rule) { DataRules().emplace_back(name, std::move(rule)); }
 

@@ -77,6 +77,17 @@ class SceneManager : public EngineSystem {
   using DataRule = std::function<int(const std::string& file, int sceneId)>;
   static void AddDataRule(const std::string& name, DataRule rule);
 
+  /// For data rules: prints "FILE: RULE" to stderr and returns 1, one broken rule.
+  static int RuleBroken(const std::string& file, const std::string& rule);
+  /// For data rules: every `T` of the scene `sceneId`, active or not, in the order found.
+  template <class T>
+  static std::vector<T*> ObjectsInScene(int sceneId) {
+    std::vector<T*> out;
+    for (T* c : Engine::Get().FindObjectsOfType<T>(true))
+      if (c->gameObject()->sceneId() == sceneId) out.push_back(c);
+    return out;
+  }
+
  private:
   void Fail(AsyncLoad& load, const SceneError& error);
   void BuildSome(AsyncLoad& load, size_t count);
