@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -82,10 +83,6 @@ class Session {
   TapeWalker* walker = nullptr;
 };
 
-std::string TempFile(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("sk-tape-" + std::to_string(getpid()) + "-" + name)).string();
-}
-
 void Write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // A player's session: what arrives between which frames.
@@ -133,7 +130,8 @@ Outcome Replay(const Tape& tape) {
 }  // namespace
 
 TEST(RecordingTest, ASessionReplaysToTheSameEnd) {
-  const std::string file = TempFile("session");
+  TestFolder tmp("sk-tape");
+  const std::string file = tmp.File("session");
   Outcome played = PlayAndRecord(file);
   EXPECT_EQ(played.presses, 62 * 1000 + 90) << "the button is pressed after frames 62 and 90, and missed at its old place";
   EXPECT_GT(played.position.z, 1.0f);
@@ -161,6 +159,7 @@ TEST(RecordingTest, ASessionReplaysToTheSameEnd) {
 }
 
 TEST(RecordingTest, DamagedTapesAreRefusedWithTheirLine) {
+  TestFolder tmp("sk-tape");
   const std::string head =
       R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[1280,720],"prefs":[],"files":{}})"
       "\n";
@@ -181,7 +180,7 @@ TEST(RecordingTest, DamagedTapesAreRefusedWithTheirLine) {
        ":1: a data file \"../prefs.db\""},
       {"end before its events", head + "{\"f\":9,\"e\":\"key-up\",\"key\":\"W\"}\n{\"end\":4}\n", "ends at frame 4"},
   };
-  const std::string file = TempFile("damaged");
+  const std::string file = tmp.File("damaged");
   for (const Case& c : cases) {
     Write(file, c.text);
     std::string error;
@@ -189,26 +188,27 @@ TEST(RecordingTest, DamagedTapesAreRefusedWithTheirLine) {
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
   }
   std::string error;
-  EXPECT_FALSE(Recording::Load(TempFile("missing"), error));
+  EXPECT_FALSE(Recording::Load(tmp.File("missing"), error));
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
   std::filesystem::remove(file);
 }
 
 TEST(RecordingTest, TheReplaysDataFolderStartsWithTheRecordedValues) {
+  TestFolder tmp("sk-tape");
   TapeStart start;
   start.prefs = {{"coin", PrefType::Int, "535"},
                  {"sensitivity", PrefType::Float, "0.30000001"},
                  {"name", PrefType::String, "say \"hi\"; DROP TABLE prefs"},
                  {"edited", PrefType::Int, "99999999999"}};
   start.files = {{"adnetwork.json", "{\"banner\":{\"fillRate\":0.5}}"}};
-  const std::string file = TempFile("values");
+  const std::string file = tmp.File("values");
   std::string error;
   ASSERT_TRUE(Recording::Begin(file, start, error)) << error;
   Recording::End();
   std::optional<Tape> tape = Recording::Load(file, error);
   ASSERT_TRUE(tape) << error;
 
-  const std::string folder = TempFile("folder");
+  const std::string folder = tmp.File("folder");
   ASSERT_TRUE(Recording::PrepareDataFolder(tape->start, folder, error)) << error;
   std::unique_ptr<Prefs> store = Prefs::Open(folder + "/prefs.db");
   EXPECT_EQ(store->GetInt("coin"), 535);

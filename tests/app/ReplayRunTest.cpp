@@ -9,17 +9,13 @@
 #include <unistd.h>
 
 #include "support/RunSkirmish.h"
+#include "support/TestFolder.h"
 
 namespace {
 class ReplayRunTest : public testing::Test {
  protected:
-  ReplayRunTest() {
-    dir = std::filesystem::temp_directory_path() / ("sk-replay-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  ~ReplayRunTest() override { std::filesystem::remove_all(dir); }
-  std::string Path(const std::string& name) { return (dir / name).string(); }
-  std::filesystem::path dir;
+  std::string Path(const std::string& name) { return folder.File(name); }
+  TestFolder folder{"sk-replay"};
 };
 }  // namespace
 

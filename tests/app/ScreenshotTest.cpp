@@ -12,6 +12,7 @@
 
 #include "support/RunSkirmish.h"
 #include "platform/render/PictureFile.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ double Difference(const Picture& a, const Picture& b) {
 
 class ScreenshotTest : public testing::Test {
  protected:
-  ScreenshotTest() {
-    dir = std::filesystem::temp_directory_path() / ("sk-shots-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  ~ScreenshotTest() override { std::filesystem::remove_all(dir); }
 
   /// Takes a picture; skips the test when this machine can make no GL context at all.
   Picture Take(const std::string& name, const std::string& args) {
@@ -63,7 +59,8 @@ class ScreenshotTest : public testing::Test {
     return p ? *p : Picture{};
   }
 
-  std::filesystem::path dir;
+  TestFolder folder{"sk-shots"};
+  const std::filesystem::path& dir = folder.path;
   bool skipped = false;
 };
 

@@ -1,20 +1,20 @@
-// Shared entry point of every test executable: quiet log, a data folder of its own (so no test
-// writes into the player's saved data), GoogleTest's own runner.
+// Shared entry point of every test executable: quiet log, a data folder and a HOME of its own made
+// fresh (so no test reads or writes the player's saved data, and tests run side by side never meet),
+// GoogleTest's own runner.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
+#include <cstdlib>
 
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
+#include "support/TestFolder.h"
 
 int main(int argc, char** argv) {
   Log::SetPrintLevel(LogLevel::Error);
-  auto data = std::filesystem::temp_directory_path() / ("skirmish-test-data-" + std::to_string(getpid()));
-  DataFolder::SetPath(data.string());
+  TestFolder home("sk-test-home");
+  setenv("HOME", home.path.c_str(), 1);
+  setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
+  DataFolder::SetPath(home.File("data/skirmish"));
   testing::InitGoogleTest(&argc, argv);
-  int result = RUN_ALL_TESTS();
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
-  return result;
+  return RUN_ALL_TESTS();
 }

@@ -9,16 +9,12 @@
 #include <unistd.h>
 
 #include "support/RunSkirmish.h"
+#include "support/TestFolder.h"
 
 namespace {
 class MissionRunTest : public ::testing::Test {
  protected:
-  MissionRunTest() {
-    dir = std::filesystem::temp_directory_path() / ("skirmish-mission-" + std::to_string(getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-  }
-  ~MissionRunTest() override { std::filesystem::remove_all(dir); }
+  MissionRunTest() { dir = folder.path / "data"; }
   std::string Get(const std::string& key) {
     std::string out = Skirmish("prefs get \"" + key + "\" --data-dir " + dir.string()).out;
     while (!out.empty() && (out.back() == '\n')) out.pop_back();
@@ -30,6 +26,7 @@ class MissionRunTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  TestFolder folder{"sk-mission"};
   std::filesystem::path dir;
 };
 }  // namespace

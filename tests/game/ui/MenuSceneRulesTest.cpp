@@ -8,6 +8,7 @@
 #include "platform/core/Assets.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestFolder.h"
 
 namespace {
 Json* Child(Json& parent, const std::string& name) {
@@ -48,12 +49,11 @@ TEST(MenuSceneRules, TheShippedMenuPassesAndAMenuMissingItsPartsIsRefusedRuleByR
   for (Json& c : (*levels)["components"])
     if (c.value("type", "") == "UIScreen") c.erase("OnShow");
 
-  const auto path = std::filesystem::temp_directory_path() / "sk-menu-rules.json";
-  std::ofstream(path) << scene.dump();
+  TestFolder folder("sk-menu-rules");
+  const std::string path = folder.Write("MainMenu.json", scene.dump());
   testing::internal::CaptureStderr();
-  const int broken = SceneManager::CheckFile(path.string());
+  const int broken = SceneManager::CheckFile(path);
   const std::string printed = testing::internal::GetCapturedStderr();
-  std::filesystem::remove(path);
   EXPECT_EQ(broken, 5);
   EXPECT_NE(printed.find("no Store screen"), std::string::npos) << printed;
   EXPECT_NE(printed.find("no button chooses mode 5"), std::string::npos) << printed;

@@ -15,6 +15,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
+#include "support/TestFolder.h"
+#include "support/TestFolder.h"
 
 namespace audiotest {
 
@@ -45,8 +47,10 @@ inline void WriteWav(const std::filesystem::path& path, float seconds, float amp
 class AudioTest : public ::testing::Test {
  protected:
   AudioTest() {
-    // One folder per process: the plain and the sanitizer test runs may overlap.
-    root = std::filesystem::temp_directory_path() / ("skirmish-audio-test-" + std::to_string(getpid()));
+    // One folder for the whole test program, made fresh: sounds are looked up once by name and
+    // their files must stay where the first test found them.
+    static TestFolder own("sk-audio");
+    root = own.path;
     std::filesystem::create_directories(root / "sounds");
     WriteWav(root / "sounds/voice_half.wav", 0.5f);
     WriteWav(root / "sounds/tone_long.wav", 2.0f, 0.5f, 22050);

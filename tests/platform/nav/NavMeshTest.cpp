@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavArena.h"
 #include "platform/nav/NavCrowd.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -220,15 +221,13 @@ TEST(NavMeshBake, LargeLevelSpansManyTiles) {
 class NavCache : public testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::path(testing::TempDir()) /
-             ("skirmish-navcache-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
+    folder = own.path / "data";
     DataFolder::SetPath(folder.string());
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
 
   NavBakeReport Bake(NavMesh& mesh) { return mesh.Bake(arena.verts, arena.tris, {}, NavCacheUse::Use); }
 
+  TestFolder own{"sk-navcache"};
   std::filesystem::path folder;
   NavArena arena = NavArena::WallArena();
 };

@@ -14,6 +14,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -197,8 +198,8 @@ TEST_F(NavigationTest, BakeHookAndGeometrySourcePlaceWaitingAgents) {
 }
 
 TEST_F(NavigationTest, EachSceneGetsItsOwnMeshAndALoadedAgainSceneReadsTheCache) {
-  const auto folder = std::filesystem::path(testing::TempDir()) / "skirmish-navigation-scenes";
-  std::filesystem::remove_all(folder);
+  TestFolder own("sk-navigation");
+  const auto folder = own.path / "data";
   DataFolder::SetPath(folder.string());
   Navigation::Get().SetCacheUse(NavCacheUse::Use);
 

@@ -9,6 +9,7 @@
 #include "platform/render/PictureFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "support/TestFolder.h"
 
 namespace {
 struct Rgb {
@@ -89,7 +90,6 @@ TEST_F(RendererTest, PrimitivesAndTextChangeThePicture) {
   R().DrawPrimitive(PrimitiveKind::Cylinder, Place({5, 1, 12}, {1, 2, 1}), {0.6f, 0.6f, 0.6f, 1});
   R().DrawText("Skirmish", 24, {8, 8, 200, 40}, {1, 1, 1, 1});
   Picture scene = End();
-  PictureFile::SavePng(testing::TempDir() + "render_scene.png", scene);
 
   EXPECT_GT(CountDiffering(sky, scene), scene.width * scene.height / 10);
   // The box straight ahead fills the centre: mostly red, lit or shaded.
@@ -172,7 +172,8 @@ TEST_F(RendererTest, OffscreenTargetHasItsOwnSizeAndPngRoundTrips) {
   ASSERT_EQ(p.height, 48);
   EXPECT_GT(At(p, 10, 10).b, 250);
   EXPECT_EQ(At(p, 10, 10).r, 0);
-  const std::string file = testing::TempDir() + "render_target.png";
+  TestFolder folder("sk-render");
+  const std::string file = folder.File("render_target.png");
   ASSERT_TRUE(R().SaveScreenshot(file));
   auto back = PictureFile::Load(file);
   ASSERT_TRUE(back.has_value());
@@ -187,6 +188,7 @@ TEST_F(RendererTest, MissingPictureDrawsWhiteAndIsReportedOnce) {
   EXPECT_EQ(a, 0u);
   EXPECT_EQ(b, 0u);
   EXPECT_EQ(log.Count("no_such_picture"), 1);
-  EXPECT_FALSE(PictureFile::SavePng(testing::TempDir() + "no/such/folder/x.png", Picture::Solid(2, 2, 0, 0, 0)));
+  TestFolder folder("sk-render");
+  EXPECT_FALSE(PictureFile::SavePng(folder.File("no/such/folder/x.png"), Picture::Solid(2, 2, 0, 0, 0)));
 }
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include "platform/render/PictureFile.h"
 #include "platform/render/SceneRenderer.h"
+#include "support/TestFolder.h"
 
 inline Picture TakeShot(const std::string& name, int width, int height) {
-  const std::string file = testing::TempDir() + name;
+  TestFolder folder("sk-shot");
+  const std::string file = folder.File(name);
   EXPECT_TRUE(RenderScreenshot(file, width, height));
   auto p = PictureFile::Load(file);
   EXPECT_TRUE(p.has_value()) << file;

@@ -12,6 +12,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "scene/TestComponents.h"
+#include "support/TestFolder.h"
 
 namespace {
 class SceneLoadTest : public ::testing::Test {
@@ -24,12 +25,9 @@ class SceneLoadTest : public ::testing::Test {
   SceneManager& scenes = SceneManager::Get();
 
   std::string WriteScene(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / "skirmish-scene-test";
-    std::filesystem::create_directories(dir);
-    auto path = dir / (name + ".json");
-    std::ofstream(path) << text;
-    return path.string();
+    return folder.Write(name + ".json", text);
   }
+  TestFolder folder{"sk-scene"};
 };
 }  // namespace
 

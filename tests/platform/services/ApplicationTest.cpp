@@ -110,7 +110,7 @@ TEST_F(ApplicationTest, QuitRequestStaysSet) {
 // A stand-in xdg-open on PATH writes how many arguments it got and the first one: the address must
 // arrive whole, as one argument, with nothing in it run by a shell.
 TEST_F(ApplicationTest, DesktopOpenerGetsTheAddressAsOneArgument) {
-  std::string bin = data.path + "/bin";
+  std::string bin = data.path.string() + "/bin";
   std::filesystem::create_directories(bin);
   std::string out = data.File("opened.txt");
   {
@@ -121,7 +121,7 @@ TEST_F(ApplicationTest, DesktopOpenerGetsTheAddressAsOneArgument) {
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
 
-  const std::string address = "https://example.org/?q=$(touch%20" + data.path + "/pwned)&x=`id`";
+  const std::string address = "https://example.org/?q=$(touch%20" + data.path.string() + "/pwned)&x=`id`";
   Application::UseDesktopOpener(true);
   EXPECT_TRUE(Application::OpenAddress(address));
   Application::UseDesktopOpener(false);
@@ -133,7 +133,7 @@ TEST_F(ApplicationTest, DesktopOpenerGetsTheAddressAsOneArgument) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "1\n" + address + "\n");
-  EXPECT_FALSE(std::filesystem::exists(data.path + "/pwned"));
+  EXPECT_FALSE(std::filesystem::exists(data.path.string() + "/pwned"));
 }
 
 }  // namespace

@@ -8,26 +8,9 @@
 #include <string>
 
 #include "platform/core/DataFolder.h"
+#include "support/TestFolder.h"
 
-class TempDataFolder {
+class TempDataFolder : public TestFolder {
  public:
-  TempDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sk-services-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : std::string();
-    DataFolder::SetPath(path);
-  }
-  ~TempDataFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDataFolder(const TempDataFolder&) = delete;
-  TempDataFolder& operator=(const TempDataFolder&) = delete;
-
-  std::string File(const std::string& name) const { return path + "/" + name; }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name)) << text;
-    return File(name);
-  }
-
-  std::string path;
+  TempDataFolder() : TestFolder("sk-services") { DataFolder::SetPath(path.string()); }
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTestScene.h"
+#include "support/TestFolder.h"
 
 namespace {
 // A component whose methods scene files bind to buttons and sliders.
@@ -85,12 +86,9 @@ class SceneBindingTest : public testing::Test {
   SceneBindingTest() { Assets::SetRoot(SKIRMISH_ASSETS); }
   ~SceneBindingTest() override { Assets::SetRoot("assets"); }
   std::string Write(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / "skirmish-ui-test";
-    std::filesystem::create_directories(dir);
-    auto path = dir / (name + ".json");
-    std::ofstream(path) << text;
-    return path.string();
+    return folder.Write(name + ".json", text);
   }
+  TestFolder folder{"sk-ui"};
   Engine engine;
   SceneManager& scenes = SceneManager::Get();
 };
