@@ -1,6 +1,7 @@
 // Command-line options that set up a game as the menus would (--level, --mode, --weapon, and the
 // environment of --scene GamePlayE), play it without a person (--autopilot, --script), and report
 // a mission's outcome at the end of a headless run.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,7 @@
 #include "kit/ScriptRunner.h"
 #include "kit/TouchPad.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 
@@ -53,6 +55,39 @@ class AutopilotSystem : public EngineSystem {
   double ended_ = -1;
 };
 
+/// Watches a campaign mission's pace for the run's report: the game second at which the mission
+/// ended, and the longest stretch of game seconds in which nobody was killed and the player took no
+/// damage (a mission that stalls shows up as a long one). Counts nothing once the mission is over.
+class MissionPace : public EngineSystem {
+ public:
+  double endedAt = -1;
+  double longestQuiet = 0;
+  void SceneLoaded(int) override {
+    endedAt = -1;
+    longestQuiet = 0;
+    lastEvent_ = 0;
+    kills_ = 0;
+    health_ = -1;
+  }
+  void EndFrame() override {
+    GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>();
+    if (!gc || endedAt >= 0) return;
+    const double now = Time::timeSinceLevelLoad();
+    PlayerBody* body = Engine::Get().FindObjectOfType<PlayerBody>();
+    const float health = body ? body->hitPoints : -1;
+    if (gc->totalEnemiesKilledCount != kills_ || (health_ >= 0 && health < health_)) lastEvent_ = now;
+    kills_ = gc->totalEnemiesKilledCount;
+    health_ = health;
+    longestQuiet = std::max(longestQuiet, now - lastEvent_);
+    if (gc->missionOutcome != MissionState::none) endedAt = now;
+  }
+
+ private:
+  double lastEvent_ = 0;
+  int kills_ = 0;
+  float health_ = -1;
+};
+
 /// The kit zooms by changing its camera rig's field of view; the renderer's camera follows it.
 /// (Neither may know the other, so the app carries the value across after every frame.)
 class ZoomBridge : public EngineSystem {
@@ -74,6 +109,7 @@ class ZoomBridge : public EngineSystem {
   hook.beforeScene = [](const Options& opt) {
     Engine& engine = Engine::Get();
     engine.GetSystem<ZoomBridge>();
+    engine.GetSystem<MissionPace>();
     TouchPad::ForceShow(opt.extra.count("touch") > 0);
     // The store object seeds the first-run values when it wakes; a run that starts straight in a
     // gameplay scene seeds them here, so the stored selection below is not overwritten later.
@@ -128,6 +164,8 @@ class ZoomBridge : public EngineSystem {
     std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->currentLevelIndex,
                 gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
                 GC::GetGameIntegerGameValue(GC::gameGoldKey));
+    if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())
+      std::printf("pace end=%.2f quiet=%.2f\n", pace->endedAt, pace->longestQuiet);
   };
   AppHooks().push_back(hook);
   return true;

@@ -2,6 +2,7 @@
 // level 1 and the store shows it; standing still, the player dies and the failure path runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,11 @@ TEST_F(MissionRunTest, AutopilotWinsLevelOneAndTheStoreShowsIt) {
   EXPECT_EQ((coins - 500 - 60) % 5, 0);
   EXPECT_LE(coins, 560);
   EXPECT_EQ(Get("coin"), std::to_string(coins));
+  // The balance report reads when the mission ended and how long it went quiet.
+  double end = 0, quiet = 0;
+  ASSERT_EQ(std::sscanf(LineOf(r.out, "pace ").c_str(), "pace end=%lf quiet=%lf", &end, &quiet), 2) << r.out;
+  EXPECT_GT(end, 1.0);
+  EXPECT_LT(quiet, end);
   EXPECT_EQ(Get("0_1_1"), "2");
   EXPECT_EQ(Get("0_1_2"), "1");
   EXPECT_EQ(Get("totalKills"), "3");
