@@ -2,7 +2,9 @@
 // environment of --scene GamePlayE), play it without a person (--autopilot, --script), and report
 // a mission's outcome at the end of a headless run.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 
 #include "app/Options.h"
@@ -23,11 +25,19 @@ namespace {
 using GC = GameConfiguration;
 
 bool WholeNumber(const std::string& s, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != '\0' || v < -1000000 || v > 1000000) return false;
-  out = static_cast<int>(v);
-  return true;
+  const char* end = s.data() + s.size();
+  auto [at, ec] = std::from_chars(s.data(), end, out);
+  return !s.empty() && ec == std::errc() && at == end;
+}
+
+/// Refuses what the menus could never store, so a run never starts from a selection no player can make.
+std::function<std::string(const std::string&)> Between(const char* name, int lo, int hi) {
+  return [=](const std::string& value) {
+    int v;
+    if (WholeNumber(value, v) && v >= lo && v <= hi) return std::string();
+    return std::string("--") + name + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           ", not \"" + value + "\"";
+  };
 }
 
 /// Puts the autopilot on the player of every gameplay scene that loads, and ends an autopilot run
@@ -99,12 +109,15 @@ class ZoomBridge : public EngineSystem {
 };
 
 [[maybe_unused]] const bool registered = [] {
-  ExtraOptions().push_back({"level", true, "store this level (1..20) as the chosen one before the scene starts"});
-  ExtraOptions().push_back({"mode", true, "store this game mode (1 Sniper, 2 Assault, 3 Galting, 4 TDM, 5 Companion)"});
-  ExtraOptions().push_back({"weapon", true, "store this weapon number (1..20) as the selected weapon"});
-  ExtraOptions().push_back({"autopilot", false, "play as the player (--autopilot=idle: stand still)"});
-  ExtraOptions().push_back({"script", true, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)"});
-  ExtraOptions().push_back({"touch", false, "show the on-screen touch controls from the start, on any device"});
+  ExtraOptions().push_back(
+      {"level", true, "store this level (1..20) as the chosen one before the scene starts", Between("level", 1, 20)});
+  ExtraOptions().push_back({"mode", true, "store this game mode (1 Sniper, 2 Assault, 3 Galting, 4 TDM, 5 Companion)",
+                            Between("mode", 1, 5)});
+  ExtraOptions().push_back(
+      {"weapon", true, "store this weapon number (1..20) as the selected weapon", Between("weapon", 1, 20)});
+  ExtraOptions().push_back({"autopilot", false, "play as the player (--autopilot=idle: stand still)", {}});
+  ExtraOptions().push_back({"script", true, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)", {}});
+  ExtraOptions().push_back({"touch", false, "show the on-screen touch controls from the start, on any device", {}});
   AppHook hook;
   hook.beforeScene = [](const Options& opt) {
     Engine& engine = Engine::Get();
@@ -122,12 +135,8 @@ class ZoomBridge : public EngineSystem {
     auto store = [&](const char* name, const std::string& key) {
       auto it = opt.extra.find(name);
       if (it == opt.extra.end()) return;
-      int v;
-      if (!WholeNumber(it->second, v)) {
-        Log::Error(std::string("--") + name + " needs a whole number, not \"" + it->second + "\"; ignored.");
-        return;
-      }
-      GC::SetintegerGameValue(key, v);
+      int v;  // checked when the command line was read
+      if (WholeNumber(it->second, v)) GC::SetintegerGameValue(key, v);
     };
     store("level", GC::gameSelectedLevelKey);
     store("mode", GC::gameModeKey);
@@ -161,7 +170,7 @@ class ZoomBridge : public EngineSystem {
     const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
                           : gc->missionOutcome == MissionState::failed  ? "failed"
                                                                          : "running";
-    std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->currentLevelIndex,
+    std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->levelPlayed,
                 gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
                 GC::GetGameIntegerGameValue(GC::gameGoldKey));
     if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())

@@ -149,6 +149,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opt.checkScenes) return CheckScenes();
+  // Refused before the game options are stored: a run that cannot start changes nothing.
+  std::error_code ec0;
+  if (!opt.scene.empty() && !std::filesystem::is_regular_file(SceneManager::ScenePath(opt.scene), ec0)) {
+    std::fprintf(stderr, "skirmish: there is no scene \"%s\" (looked for %s)\n%s", opt.scene.c_str(),
+                 SceneManager::ScenePath(opt.scene).c_str(), UsageText());
+    return 2;
+  }
 
   uint64_t seed = opt.seed ? *opt.seed
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -206,8 +213,10 @@ int main(int argc, char** argv) {
       ++stepped;
     }
     for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
-    std::printf("scene=%s seconds=%.2f frames=%d seed=%llu\n", scenes.ActiveSceneName().c_str(),
-                static_cast<double>(engine.time().unscaledTime), stepped, static_cast<unsigned long long>(seed));
+    // The live object count shows from outside whether a long run keeps growing.
+    std::printf("scene=%s seconds=%.2f frames=%d seed=%llu objects=%zu\n", scenes.ActiveSceneName().c_str(),
+                static_cast<double>(engine.time().unscaledTime), stepped, static_cast<unsigned long long>(seed),
+                engine.objects().size());
   } else {
     exitCode = RunWindow(opt, engine, opt.record.empty() ? nullptr : &recordStart);
     // A scripted or autopiloted window run reports as a headless one does.

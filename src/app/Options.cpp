@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -42,7 +45,14 @@ namespace {
 bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+/// Every digit counts: a seed printed by a run must start the same run again.
+bool ParseSeed(const std::string& s, uint64_t& out) {
+  const char* end = s.data() + s.size();
+  auto [at, ec] = std::from_chars(s.data(), end, out);
+  return !s.empty() && ec == std::errc() && at == end;
 }
 }  // namespace
 
@@ -86,18 +96,18 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
     else if (a == "--seed") {
       std::string v;
       if (!need(v)) return false;
-      double d;
-      if (!ParseNumber(v, d) || d < 0 || d != static_cast<double>(static_cast<uint64_t>(d))) {
-        error = "--seed needs a whole number >= 0, not \"" + v + "\"";
+      uint64_t seed;
+      if (!ParseSeed(v, seed)) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
         return false;
       }
-      out.seed = static_cast<uint64_t>(d);
+      out.seed = seed;
     } else if (a == "--seconds") {
       std::string v;
       if (!need(v)) return false;
       double d;
       if (!ParseNumber(v, d) || d < 0 || d > 1e7) {
-        error = "--seconds needs a number of seconds >= 0, not \"" + v + "\"";
+        error = "--seconds needs a number of seconds from 0 to 10000000, not \"" + v + "\"";
         return false;
       }
       out.seconds = static_cast<float>(d);
@@ -111,6 +121,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error) {
           if (!need(v)) return false;
         } else if (hasInline) {
           v = value;
+        }
+        if (o.refuse) {
+          error = o.refuse(v);
+          if (!error.empty()) return false;
         }
         out.extra[o.name] = v;
       }

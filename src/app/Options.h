@@ -52,6 +52,8 @@ struct AppOption {
   std::string name;
   bool takesValue = true;
   std::string help;
+  /// Why a value is refused ("" when it is fine); the command line is refused before anything runs.
+  std::function<std::string(const std::string& value)> refuse;
 };
 std::vector<AppOption>& ExtraOptions();
 

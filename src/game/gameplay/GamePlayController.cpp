@@ -171,6 +171,7 @@ void GamePlayController::InitGame() {
                  " of this scene; playing level 1.");
     currentLevelIndex = 0;
   }
+  levelPlayed = currentLevelIndex + 1;
   InitStatsAccordingToGameMode();
 }
 

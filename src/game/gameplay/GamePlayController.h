@@ -94,6 +94,9 @@ class GamePlayController : public Singleton<GamePlayController>, public PlayerHo
 
   /// Which end sequence decided the mission (none while it runs). The first to start wins.
   MissionState missionOutcome = MissionState::none;
+  /// The level this mission plays, counted from 1 (0 before the start step). `currentLevelIndex`
+  /// counts from 0 while the mission runs and moves on by one at its end, so it cannot say this.
+  int levelPlayed = 0;
 
   // --- engine callbacks ---
   void Awake() override;  // the creation step; replaces the base's registration on purpose

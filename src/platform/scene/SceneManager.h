@@ -47,7 +47,7 @@ class SceneManager : public EngineSystem {
   int BuildIndexOf(const std::string& name);
   /// File of a scene: a build-list name maps to assets/scenes/<name>.json; a path ending in
   /// .json is used as it is.
-  std::string ScenePath(const std::string& name);
+  static std::string ScenePath(const std::string& name);
 
   /// Loads now, replacing every scene but the kept-across-loads objects. False on failure
   /// (lastError() says why; the previous scene stays).

@@ -61,6 +61,15 @@ TEST_F(MissionRunTest, StandingStillThePlayerDiesAndTheMissionFails) {
   EXPECT_NE(Events().find("\"Game_Level_1_Failed_in_Environment_0_of_Mode_1\""), std::string::npos);
 }
 
+TEST_F(MissionRunTest, TheMissionLineNamesTheLevelPlayedCountedFromOne) {
+  // Completed and failed missions are named in the two tests above; these are still running.
+  for (int level : {1, 18}) {
+    RunResult r = Skirmish("--headless --scene GamePlay0 --level " + std::to_string(level) +
+                           " --mode 1 --autopilot=idle --seconds 1 --seed 1 --data-dir " + dir.string());
+    EXPECT_EQ(LineOf(r.out, "mission=").rfind("mission=running level=" + std::to_string(level) + " ", 0), 0u) << r.out;
+  }
+}
+
 TEST_F(MissionRunTest, SameSeedSameRun) {
   auto digest = [&](const std::string& seed) {
     std::filesystem::remove_all(dir);

@@ -14,7 +14,7 @@ TEST(RunnerTest, HeadlessRunPrintsSummaryAndRepeatableDigest) {
   RunResult a = RunInTestData("--headless --scene Plain --seed 3 --seconds 2 --digest");
   RunResult b = RunInTestData("--headless --scene Plain --seed 3 --seconds 2 --digest");
   ASSERT_EQ(a.exitCode, 0) << a.out;
-  EXPECT_EQ(LineOf(a.out, "scene="), "scene=Plain seconds=2.00 frames=120 seed=3");
+  EXPECT_EQ(LineOf(a.out, "scene="), "scene=Plain seconds=2.00 frames=120 seed=3 objects=4");
   EXPECT_FALSE(LineOf(a.out, "digest=").empty());
   EXPECT_EQ(LineOf(a.out, "digest="), LineOf(b.out, "digest="));
 }
