@@ -16,8 +16,8 @@ class LookController : public Behaviour {
   float recoilX = 0;
   float recoilY = 0;
   /// Game time the player was last moved by force (a teleport, a push); the view does not smooth
-  /// for a moment after it.
-  float playerMovedTime = -1;
+  /// for a moment after it. A scene's start counts as one, so its first frames follow the input as is.
+  float playerMovedTime = 0;
 
   /// The look controller on `object` or below it (inactive ones included); null when there is none.
   static LookController* On(const SceneObject* object);

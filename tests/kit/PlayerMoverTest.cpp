@@ -101,7 +101,7 @@ TEST_F(KitRange, LeanIsSignedMovesTheHeadAndStopsShortOfAWall) {
 
 TEST_F(KitRange, AMoveByForceIsToldToTheLookController) {
   engine.RunSeconds(0.5f);
-  EXPECT_LT(Look()->playerMovedTime, 0.0f);
+  EXPECT_FLOAT_EQ(Look()->playerMovedTime, 0.0f) << "the scene's start counts as the last move";
   player->transform()->SetPosition(Vec3{20, 0.95f, 20});
   engine.RunFrames(1);
   EXPECT_NEAR(Look()->playerMovedTime, Time::time(), 1e-4f);

@@ -5,10 +5,12 @@
 #include "game/foundation/GameConfiguration.h"
 #include "kit/CameraRig.h"
 #include "kit/InputState.h"
+#include "kit/Layers.h"
 #include "kit/PlayerBody.h"
 #include "platform/core/Time.h"
 #include "platform/input/TouchControls.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/ComponentRegistry.h"
 
 using GC = GameConfiguration;
@@ -23,6 +25,7 @@ SK_COMPONENT(SmoothMouseLook, "SmoothMouseLook") {
   f.Field("dzAiming", &SmoothMouseLook::dzAiming);
   f.Field("invertVerticalLook", &SmoothMouseLook::invertVerticalLook);
   f.Field("thirdPerson", &SmoothMouseLook::thirdPerson);
+  f.Field("assistReleaseAngle", &SmoothMouseLook::assistReleaseAngle);
 }
 
 SmoothMouseLook* SmoothMouseLook::Current() { return current_.Get(); }
@@ -102,7 +105,12 @@ void SmoothMouseLook::Update() {
   Quat aim = originalRotation * xQuaternion * yQuaternion;
   Quat result;
   if (Time::time() - playerMovedTime > 0.1f) {
-    if (target && GC::GetGameIntegerGameValue(GC::gameAimAsistKey) == 1) AutoAim();
+    if (target && GC::GetGameIntegerGameValue(GC::gameAimAsistKey) == 1) {
+      if (TargetStillInReach(view->position(), aim))
+        AutoAim();
+      else
+        ExitAimAssistant();
+    }
     result = Math::Slerp(view->rotation(), aim, smoothSpeed * smoothDt * 60.0f / timeScale);
   } else {
     result = aim;
@@ -118,6 +126,21 @@ void SmoothMouseLook::InitAimAssistTarget(Transform* t) {
 }
 
 void SmoothMouseLook::ExitAimAssistant() { target.Reset(); }
+
+bool SmoothMouseLook::TargetStillInReach(Vec3 eye, Quat aim) const {
+  Transform* t = target.Get();
+  if (!t) return false;
+  Vec3 to = t->position() - eye;
+  float distance = glm::length(to);
+  if (distance < 0.01f) return true;
+  Vec3 direction = to / distance;
+  float cosine = Math::Clamp(glm::dot(aim * Math::Forward, direction), -1.0f, 1.0f);
+  if (std::acos(cosine) * Math::Rad2Deg > assistReleaseAngle) return false;
+  // Soldiers' hit zones and markers are on their own layers, so only walls, crates and the ground
+  // count here.
+  constexpr uint32_t solid = Layers::Bit(Layers::Default) | Layers::Bit(Layers::Level) | Layers::Bit(Layers::Cover);
+  return !Physics::Raycast(eye, direction, distance, solid, QueryTriggers::Ignore);
+}
 
 void SmoothMouseLook::AutoAim() {
   Transform* view = myTransform.Get();

@@ -1,6 +1,8 @@
 // The player's view: turns the first-person camera by the look deltas with the stored sensitivity,
 // smooths it, folds in the weapon's recoil, clamps the pitch, and pulls towards an aim-assist target
 // while the player's aim-assist setting is on. Does not touch the view while the game is paused.
+// The pull never wins over the player: it lets go of a target the player has looked away from, and
+// of one that a wall or crate now hides.
 #pragma once
 
 #include "kit/LookController.h"
@@ -33,6 +35,9 @@ class SmoothMouseLook : public LookController {
   bool invertVerticalLook = false;
   /// Another component turns the camera; this one only keeps its accumulators.
   bool thirdPerson = false;
+  /// The pull lets go once the player's own aim is farther than this from the target, degrees.
+  /// (The view sits between the two, so without this a target could hold it against any drag.)
+  float assistReleaseAngle = 15;
   /// Aim-assist target point; empty when none is held.
   Ref<Transform> target;
   Ref<SceneObject> playerObj;
@@ -49,6 +54,9 @@ class SmoothMouseLook : public LookController {
   void ExitAimAssistant();
   /// Turns the camera to look straight at the target.
   void AutoAim();
+  /// Whether the held target may still pull a view whose own aim is `aim` from `eye`: the aim
+  /// within `assistReleaseAngle` of it and no level or cover in between.
+  bool TargetStillInReach(Vec3 eye, Quat aim) const;
   /// `angle` modulo 360 with its sign kept, then clamped to [min, max].
   static float ClampAngle(float angle, float min, float max);
 

@@ -3,8 +3,10 @@
 
 #include "game/player/AimAssistant.h"
 #include "game/player/CrosshairController.h"
+#include "kit/Layers.h"
 #include "kit/NpcHealth.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 
 namespace player_test {
@@ -113,6 +115,31 @@ TEST_F(AimAssistTest, AnAimRayIntoNothingReleasesTheTarget) {
   engine.RunSeconds(1.0f);
   EXPECT_FALSE(look()->target);
   EXPECT_NEAR(CameraPitch(), 60, 0.1f);
+}
+
+TEST_F(AimAssistTest, ALookAwayTurnsTheViewAndLetsGoOfTheTarget) {
+  engine.RunSeconds(0.5f);
+  ASSERT_TRUE(look()->target);
+  controls.lookX = 30;  // 90 degrees to the right; the backdrop still meets the aim ray on the way
+  engine.RunFrames(1);
+  controls.lookX = 0;
+  engine.RunSeconds(1.0f);
+  EXPECT_FALSE(look()->target);
+  EXPECT_NEAR(CameraYaw(), 90, 0.1f) << "the player's look input turns the view all the way";
+}
+
+TEST_F(AimAssistTest, ATargetBehindCoverStopsPulling) {
+  engine.RunSeconds(0.5f);
+  ASSERT_TRUE(look()->target);
+  SceneObject* crate = engine.CreateObject("Crate");
+  crate->SetLayer(Layers::Cover);
+  crate->transform()->SetPosition(Vec3{0, 1.5f, 5});
+  auto* box = crate->AddComponent<BoxCollider>();
+  box->size = {4, 3, 0.5f};
+  box->isStatic = true;
+  engine.RunSeconds(1.0f);
+  EXPECT_FALSE(look()->target);
+  EXPECT_NEAR(CameraYaw(), 0, 0.05f) << "the view is back on the player's own aim";
 }
 
 TEST_F(AimAssistTest, ADestroyedTargetPullsNothing) {

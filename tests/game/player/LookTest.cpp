@@ -59,23 +59,26 @@ TEST_F(LookTest, PitchStopsAtItsLimitsAndYawWraps) {
 
 TEST_F(LookTest, TheViewSmoothsExceptJustAfterAMoveByForce) {
   Look(10, 0);  // 30 degrees asked for
-  EXPECT_NEAR(CameraYaw(), 30 * 0.35f, 0.1f) << "one frame covers smoothSpeed of the way";
+  EXPECT_NEAR(CameraYaw(), 30, 0.05f) << "the scene's first moment follows the input as is";
+  engine.RunSeconds(0.1f);
+  Look(10, 0);
+  EXPECT_NEAR(CameraYaw(), 30 + 30 * 0.35f, 0.1f) << "one frame covers smoothSpeed of the way";
   engine.RunSeconds(1.0f);
-  EXPECT_NEAR(CameraYaw(), 30, 0.05f);
+  EXPECT_NEAR(CameraYaw(), 60, 0.05f);
 
   player->transform()->SetPosition(Vec3{5, 0.95f, -5});  // a respawn, say
   engine.RunFrames(1);
   Look(10, 0);
-  EXPECT_NEAR(CameraYaw(), 60, 0.05f) << "within 0.1 s the view follows the input at once";
+  EXPECT_NEAR(CameraYaw(), 90, 0.05f) << "within 0.1 s the view follows the input at once";
   engine.RunSeconds(0.1f);
   Look(10, 0);
-  EXPECT_NEAR(CameraYaw(), 60 + 30 * 0.35f, 0.1f) << "after 0.1 s smoothing resumes";
+  EXPECT_NEAR(CameraYaw(), 90 + 30 * 0.35f, 0.1f) << "after 0.1 s smoothing resumes";
 }
 
 TEST_F(LookTest, NoAimAssistPullJustAfterAMoveByForce) {
   GC::SetintegerGameValue(GC::gameAimAsistKey, 1);
   SceneObject* point = engine.CreateObject("Point");
-  point->transform()->SetPosition(Vec3{10, 1.75f, 9});  // 45 degrees to the right
+  point->transform()->SetPosition(Vec3{1.7f, 1.75f, 9});  // 10 degrees to the right
   engine.Find("Enemy")->SetActive(false);
   player->transform()->SetPosition(Vec3{0, 0.95f, -1});
   engine.RunFrames(1);
@@ -83,7 +86,7 @@ TEST_F(LookTest, NoAimAssistPullJustAfterAMoveByForce) {
   engine.RunFrames(3);
   EXPECT_NEAR(CameraYaw(), 0, 0.05f);
   engine.RunSeconds(0.2f);
-  EXPECT_GT(CameraYaw(), 20) << "pulled once the moment has passed";
+  EXPECT_GT(CameraYaw(), 5) << "pulled once the moment has passed";
 }
 
 TEST_F(LookTest, RecoilKicksTheViewWithoutChangingTheAim) {
