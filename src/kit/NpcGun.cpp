@@ -64,8 +64,10 @@ bool NpcGun::Fire() {
   SceneObject* shooter = agent ? agent->gameObject() : gameObject();
   Transform* body = shooter->transform();
 
-  const Vec3 origin = muzzle ? muzzle->position()
-                             : body->position() + Math::Up * (agent ? agent->EyeHeight() : 0.0f);
+  // A soldier shoots from its eye, where its sight test looked from: from the drawn muzzle, a
+  // little lower, a soldier that sees the player over a low wall would hit the wall forever.
+  const Vec3 origin = agent ? body->position() + Math::Up * agent->EyeHeight()
+                            : muzzle ? muzzle->position() : body->position();
   Vec3 aim = agent ? agent->AimPoint() : origin + body->forward();
   Vec3 dir = Math::Normalized(aim - origin);
   if (Math::Magnitude(dir) < 0.5f) dir = body->forward();

@@ -29,7 +29,7 @@ class NpcGun : public Behaviour {
   float reloadTime = 2.2f;
   float range = 200;
   float force = 2;
-  /// Where shots leave the barrel; the soldier's eye when unset.
+  /// Where the shots of a gun without a soldier leave the barrel (a soldier shoots from its eye).
   Ref<Transform> muzzle;
   uint32_t bulletMask = Layers::SoldierBulletMask;
   AudioClipRef fireSound;

@@ -46,6 +46,28 @@ TEST_F(NpcGunTest, ShotGoesWithinTheSpreadAndHurtsWhatItStrikesFirst) {
   EXPECT_EQ(between->damageBefore.size(), 1u);
 }
 
+TEST_F(NpcGunTest, ATargetSeenOverALowWallIsHitThoughTheMuzzleIsBelowTheTop) {
+  const float eye = 0.9f + shooter->eye;
+  engine.BeginConstruction();
+  SceneObject* muzzle = engine.CreateObject("Muzzle");
+  muzzle->transform()->SetParent(shooter->transform(), false);
+  muzzle->transform()->SetLocalPosition({0, shooter->eye - 0.3f, 0.6f});
+  SceneObject* wall = engine.CreateObject("Low Wall");
+  wall->SetLayer(Layers::Level);
+  wall->transform()->SetPosition({0, (eye - 0.1f) / 2, 3});
+  auto* box = wall->AddComponent<BoxCollider>();
+  box->size = {4, eye - 0.1f, 0.5f};
+  box->isStatic = true;
+  engine.EndConstruction();
+  gun->muzzle = muzzle->transform();
+  shooter->aim = victim->transform()->position() + Vec3(0, victim->eye, 0);
+  gun->spread = 0;
+  engine.Step();
+  ASSERT_TRUE(gun->Fire());
+  ASSERT_TRUE(gun->lastShotStruck);
+  EXPECT_EQ(gun->lastShotStruck->name, "Victim Body") << "the shot leaves from the eye that saw the target";
+}
+
 TEST_F(NpcGunTest, SpreadScattersShotsWithinItsCone) {
   gun->spread = 3;
   gun->fireInterval = 0;
