@@ -44,19 +44,26 @@ int TouchArea::TakePresses() {
   return n;
 }
 
-void TouchArea::OnPointerDown(Vec2 p) {
+void TouchArea::OnPointerDown(Vec2 p, int pointer) {
+  if (finger_) return;
+  finger_ = pointer;
   downPoint = point = p;
   ++presses_;
 }
 
-void TouchArea::OnPointerDrag(Vec2 p) {
-  if (!isPressed) return;
+void TouchArea::OnPointerDrag(Vec2 p, int pointer) {
+  if (finger_ != pointer) return;
   moved_ += p - point;
   point = p;
 }
 
+void TouchArea::OnPointerUp(Vec2, int pointer) {
+  if (finger_ == pointer) finger_.reset();
+}
+
 void TouchArea::OnDisable() {
   Selectable::OnDisable();
+  finger_.reset();
   moved_ = {0, 0};
   presses_ = 0;
 }

@@ -10,6 +10,7 @@
 // level-end screens keep their presses.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "kit/InputState.h"
@@ -20,24 +21,27 @@
 
 /// A touch control: where its finger went down, where it is now, how far it dragged since the
 /// pad last looked, and how often it was pressed. Positions are canvas reference pixels (y up).
-/// One finger holds it at a time; a second finger landing on it takes it over.
+/// One finger holds it at a time: the first to land keeps it until it lifts, and a second finger
+/// on it moves nothing (so a thumb resting on the look area cannot be pulled away by another).
 class TouchArea : public Selectable {
  public:
   Vec2 downPoint{0, 0};
   Vec2 point{0, 0};
 
   /// Held by a finger now.
-  bool held() const { return isPressed && IsInteractable(); }
+  bool held() const { return finger_.has_value() && IsInteractable(); }
   /// Drag since the last call, in reference pixels.
   Vec2 TakeMoved();
   /// Presses since the last call.
   int TakePresses();
 
-  void OnPointerDown(Vec2 canvasPoint) override;
-  void OnPointerDrag(Vec2 canvasPoint) override;
+  void OnPointerDown(Vec2 canvasPoint, int pointer) override;
+  void OnPointerDrag(Vec2 canvasPoint, int pointer) override;
+  void OnPointerUp(Vec2 canvasPoint, int pointer) override;
   void OnDisable() override;
 
  private:
+  std::optional<int> finger_;
   Vec2 moved_{0, 0};
   int presses_ = 0;
 };

@@ -74,7 +74,26 @@ void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minVa
 
 void Slider::Awake() { SetValueWithoutNotify(value); }
 
-void Slider::OnPointerDrag(Vec2 canvasPoint) {
+void Slider::OnPointerDown(Vec2 canvasPoint, int pointer) {
+  if (finger_) return;
+  finger_ = pointer;
+  DragTo(canvasPoint);
+}
+
+void Slider::OnPointerDrag(Vec2 canvasPoint, int pointer) {
+  if (finger_ == pointer) DragTo(canvasPoint);
+}
+
+void Slider::OnPointerUp(Vec2, int pointer) {
+  if (finger_ == pointer) finger_.reset();
+}
+
+void Slider::OnDisable() {
+  Selectable::OnDisable();
+  finger_.reset();
+}
+
+void Slider::DragTo(Vec2 canvasPoint) {
   UiRect r = UiLayouts::Of(*gameObject()).CanvasRect();
   if (r.width <= 0) return;
   SetNormalizedValue(std::clamp((canvasPoint.x - r.x) / r.width, 0.0f, 1.0f));

@@ -16,12 +16,15 @@ class Selectable : public Behaviour {
   bool IsInteractable() const;
   /// The tint its graphic shows now.
   Color CurrentTint() const;
-  /// Held down by a pointer right now (set by the UI event system).
+  /// Held down by at least one pointer right now (set by the UI event system).
   bool isPressed = false;
 
-  /// Pointer handling, called by UiEventSystem with the pointer's canvas position.
-  virtual void OnPointerDown(Vec2 /*canvasPoint*/) {}
-  virtual void OnPointerDrag(Vec2 /*canvasPoint*/) {}
+  /// Pointer handling, called by UiEventSystem with the pointer's canvas position and its id
+  /// (a finger, or the mouse). Drags and the release of a pointer go to the control that took its
+  /// press, wherever the pointer is by then; a control held by two fingers hears both.
+  virtual void OnPointerDown(Vec2 /*canvasPoint*/, int /*pointer*/) {}
+  virtual void OnPointerDrag(Vec2 /*canvasPoint*/, int /*pointer*/) {}
+  virtual void OnPointerUp(Vec2 /*canvasPoint*/, int /*pointer*/) {}
 
   void OnDisable() override { isPressed = false; }
 };

@@ -3,6 +3,8 @@
 // The fill and handle rectangles, if set, follow the value.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -28,11 +30,16 @@ class Slider : public Selectable {
 
   void Awake() override;
   void LateUpdate() override { UpdateVisuals(); }
-  void OnPointerDown(Vec2 canvasPoint) override { OnPointerDrag(canvasPoint); }
-  void OnPointerDrag(Vec2 canvasPoint) override;
+  /// The first finger on the slider moves it until it lifts; a second finger is ignored.
+  void OnPointerDown(Vec2 canvasPoint, int pointer) override;
+  void OnPointerDrag(Vec2 canvasPoint, int pointer) override;
+  void OnPointerUp(Vec2 canvasPoint, int pointer) override;
+  void OnDisable() override;
   /// Moves the fill and handle to the value.
   void UpdateVisuals();
 
  private:
   float Clean(float v) const;
+  void DragTo(Vec2 canvasPoint);
+  std::optional<int> finger_;
 };

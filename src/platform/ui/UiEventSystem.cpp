@@ -16,11 +16,31 @@ bool UiEventSystem::IsPointerOverUi(Vec2 screenPoint) const {
   return CoverAt(screenPoint) || Raycast(screenPoint).graphic != nullptr;
 }
 
-void UiEventSystem::Release(int pointer) {
+bool UiEventSystem::HeldByAnother(const Selectable* s, int pointer) const {
+  for (const auto& [p, ref] : pressed_)
+    if (p != pointer && ref.Get() == s) return true;
+  return false;
+}
+
+Vec2 UiEventSystem::CanvasPointOf(const Selectable& s, Vec2 screenPoint) {
+  Canvas* canvas = s.gameObject()->GetComponentInParent<Canvas>();
+  if (!canvas) return screenPoint;
+  // The root canvas converts; nested canvases share its scale.
+  for (SceneObject* o = canvas->gameObject()->ParentObject(); o; o = o->ParentObject())
+    if (Canvas* c = o->GetComponent<Canvas>()) canvas = c;
+  return UiTree::ToCanvas(*canvas, screenPoint);
+}
+
+Selectable* UiEventSystem::Release(int pointer, Vec2 screenPoint) {
   auto it = pressed_.find(pointer);
-  if (it == pressed_.end()) return;
-  if (Selectable* s = it->second.Get()) s->isPressed = false;
+  if (it == pressed_.end()) return nullptr;
+  Selectable* s = it->second.Get();
   pressed_.erase(it);
+  if (!s) return nullptr;
+  // A second finger on the same control keeps it held.
+  s->isPressed = HeldByAnother(s, pointer);
+  s->OnPointerUp(CanvasPointOf(*s, screenPoint), pointer);
+  return s;
 }
 
 UiEventSystem::Hit UiEventSystem::Raycast(Vec2 screenPoint) const {
@@ -47,7 +67,7 @@ UiEventSystem::Hit UiEventSystem::Raycast(Vec2 screenPoint) const {
 }
 
 Selectable* UiEventSystem::PointerDown(Vec2 screenPoint, int pointer) {
-  Release(pointer);
+  Release(pointer, screenPoint);  // a finger that went down twice without an up let go first
   if (PressCover* cover = CoverAt(screenPoint)) {
     cover->TakePress(screenPoint, pointer);
     return nullptr;
@@ -56,7 +76,7 @@ Selectable* UiEventSystem::PointerDown(Vec2 screenPoint, int pointer) {
   if (!hit.target) return nullptr;
   pressed_[pointer] = Ref<Selectable>(hit.target);
   hit.target->isPressed = true;
-  hit.target->OnPointerDown(hit.canvasPoint);
+  hit.target->OnPointerDown(hit.canvasPoint, pointer);
   return hit.target;
 }
 
@@ -69,21 +89,14 @@ void UiEventSystem::PointerMove(Vec2 screenPoint, int pointer) {
     return;
   }
   if (!s->IsInteractable() || CoverAt(screenPoint)) return;  // no dragging a slider under an ad
-  Canvas* canvas = s->gameObject()->GetComponentInParent<Canvas>();
-  if (!canvas) return;
-  // The root canvas converts; nested canvases share its scale.
-  for (SceneObject* o = canvas->gameObject()->ParentObject(); o; o = o->ParentObject())
-    if (Canvas* c = o->GetComponent<Canvas>()) canvas = c;
-  s->OnPointerDrag(UiTree::ToCanvas(*canvas, screenPoint));
+  if (!s->gameObject()->GetComponentInParent<Canvas>()) return;
+  s->OnPointerDrag(CanvasPointOf(*s, screenPoint), pointer);
 }
 
 Button* UiEventSystem::PointerUp(Vec2 screenPoint, int pointer) {
-  auto it = pressed_.find(pointer);
-  if (it == pressed_.end()) return nullptr;
-  Selectable* s = it->second.Get();
-  pressed_.erase(it);
+  // The release goes to the control that took the press, wherever the finger lifts.
+  Selectable* s = Release(pointer, screenPoint);
   if (!s) return nullptr;
-  s->isPressed = false;
   // A button held when an ad came up does not fire when let go over the ad.
   if (CoverAt(screenPoint)) return nullptr;
   Hit hit = Raycast(screenPoint);

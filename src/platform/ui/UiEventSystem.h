@@ -55,6 +55,9 @@ class UiEventSystem : public EngineSystem {
 
  private:
   PressCover* CoverAt(Vec2 screenPoint) const;
-  void Release(int pointer);
+  /// Ends `pointer`'s hold and tells the control it held; returns that control.
+  Selectable* Release(int pointer, Vec2 screenPoint);
+  bool HeldByAnother(const Selectable* s, int pointer) const;
+  static Vec2 CanvasPointOf(const Selectable& s, Vec2 screenPoint);
   std::map<int, Ref<Selectable>> pressed_;
 };

@@ -157,6 +157,41 @@ TEST_F(TouchPadTest, LookDragTurnsOnceAndAButtonTapPressesOnce) {
   EXPECT_FALSE(player->jumpPress);
 }
 
+TEST_F(TouchPadTest, TwoFingersMoveAndLookAtOnceAndASecondFingerOnTheLookAreaTakesNothing) {
+  TouchPad::NoteTouch();
+  Ui().PointerDown(kStickAt, 1000);
+  Ui().PointerDown(kLookAt, 1001);
+  Ui().PointerMove(kStickAt + Vec2{45, 0}, 1000);
+  Ui().PointerMove(kLookAt + Vec2{20, 0}, 1001);
+  engine.Step();
+  EXPECT_FLOAT_EQ(player->moveX, 0.5f);
+  EXPECT_FLOAT_EQ(player->lookX, 20 * pad->lookSpeed);
+
+  // A third finger lands on the look area far from the first and drags: the view does not jump
+  // to it, and the first finger's drag still turns by its own travel only.
+  Ui().PointerDown(kLookAt + Vec2{200, 100}, 1002);
+  Ui().PointerMove(kLookAt + Vec2{260, 100}, 1002);
+  Ui().PointerMove(kLookAt + Vec2{30, 0}, 1001);
+  Ui().PointerMove(kStickAt + Vec2{90, 0}, 1000);
+  engine.Step();
+  EXPECT_FLOAT_EQ(player->lookX, 10 * pad->lookSpeed);
+  EXPECT_FLOAT_EQ(player->moveX, 1);
+
+  // The third finger lifts: the look area is still the first finger's.
+  Ui().PointerUp(kLookAt + Vec2{260, 100}, 1002);
+  Ui().PointerMove(kLookAt + Vec2{40, 0}, 1001);
+  engine.Step();
+  EXPECT_TRUE(look->held());
+  EXPECT_FLOAT_EQ(player->lookX, 10 * pad->lookSpeed);
+
+  // The look finger lifts over the stick's side: the look area lets go, the stick does not.
+  Ui().PointerUp(kStickAt + Vec2{0, 100}, 1001);
+  engine.Step();
+  EXPECT_FALSE(look->held());
+  EXPECT_TRUE(stick->held());
+  EXPECT_FLOAT_EQ(player->moveX, 1);
+}
+
 TEST_F(TouchPadTest, HudButtonsOverTheAreasKeepTheirPresses) {
   TouchPad::NoteTouch();
   Ui().PointerDown(kStickAt, 1000);

@@ -2,6 +2,9 @@
 // presses through or switch controls off, and a button fires on release over itself.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEventSystem.h"
@@ -95,6 +98,41 @@ TEST_F(EventRoutingTest, ReleaseAwayFromTheButtonDoesNotClick) {
   events.PointerDown(lowerOnly, 2);
   EXPECT_EQ(events.PointerUp(lowerOnly, 2), lower);
   EXPECT_EQ(events.PointerUp(overlap, 1), upper);
+
+  // Two fingers on one button: it stays held until the last lifts.
+  events.PointerDown(overlap, 1);
+  events.PointerDown(overlap, 2);
+  events.PointerUp(UiTestScene::Screen({500, 300}), 1);
+  EXPECT_TRUE(upper->isPressed) << "the second finger still holds it";
+  events.PointerUp(UiTestScene::Screen({500, 300}), 2);
+  EXPECT_FALSE(upper->isPressed);
+}
+
+// Records what a control hears, with the pointer of each call.
+class ListeningControl : public Selectable {
+ public:
+  std::vector<std::string> heard;
+  void OnPointerDown(Vec2, int pointer) override { heard.push_back("down " + std::to_string(pointer)); }
+  void OnPointerDrag(Vec2, int pointer) override { heard.push_back("drag " + std::to_string(pointer)); }
+  void OnPointerUp(Vec2 p, int pointer) override {
+    heard.push_back("up " + std::to_string(pointer) + " at " + std::to_string(static_cast<int>(p.x)));
+  }
+};
+
+TEST_F(EventRoutingTest, EveryCallCarriesItsPointerAndTheReleaseGoesToTheControlThatTookThePress) {
+  SceneObject* o = ui.Element("Area", nullptr, {-400, 200}, {200, 200});
+  o->AddComponent<Image>();
+  auto* area = o->AddComponent<ListeningControl>();
+  events.PointerDown(UiTestScene::Screen({-400, 200}), 7);
+  events.PointerDown(UiTestScene::Screen({-420, 200}), 8);
+  events.PointerMove(UiTestScene::Screen({-380, 200}), 8);
+  events.PointerMove(overlap, 99);  // a pointer that pressed nothing drags nothing
+  // Lifted over another button (canvas x 660): the area hears it, the button does not fire.
+  EXPECT_EQ(events.PointerUp(overlap, 7), nullptr);
+  EXPECT_TRUE(area->isPressed) << "finger 8 still holds it";
+  events.PointerDown(UiTestScene::Screen({-400, 200}), 8);  // a down without an up lets go first
+  EXPECT_EQ(area->heard, (std::vector<std::string>{"down 7", "down 8", "drag 8", "up 7 at 660", "up 8 at 240", "down 8"}));
+  EXPECT_EQ(upperPresses, 0);
 }
 
 TEST_F(EventRoutingTest, LabelsLetPressesThroughAndNestedGraphicsBelongToTheirButton) {
@@ -139,5 +177,14 @@ TEST_F(EventRoutingTest, DraggingASliderSetsItsValue) {
   events.PointerMove(UiTestScene::Screen({-200, -200}));  // no longer held
   EXPECT_FLOAT_EQ(slider->value, 5);
   EXPECT_EQ(heard, (std::vector<float>{2, 5}));
+
+  // The first finger keeps the slider; a second one on it moves nothing.
+  events.PointerDown(UiTestScene::Screen({-100, -200}), 1);
+  events.PointerDown(UiTestScene::Screen({100, -200}), 2);
+  events.PointerMove(UiTestScene::Screen({150, -200}), 2);
+  EXPECT_FLOAT_EQ(slider->value, 2);
+  events.PointerUp(UiTestScene::Screen({150, -200}), 1);
+  events.PointerMove(UiTestScene::Screen({100, -200}), 2);
+  EXPECT_FLOAT_EQ(slider->value, 2) << "a finger that landed while another held it never takes over";
 }
 }  // namespace
