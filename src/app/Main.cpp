@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/Recording.h"
+#include "app/SceneCheck.h"
 #include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
@@ -36,43 +37,6 @@ std::string DefaultAssets(const char* argv0) {
   }
   (void)argv0;
   return "assets";
-}
-
-int CheckScenes() {
-  Engine engine;
-  SceneManager& scenes = SceneManager::Get();
-  int failures = 0, checked = 0;
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(Assets::Path("scenes"), ec))
-    if (entry.path().extension() == ".json" && entry.path().filename() != "build.json") files.push_back(entry.path().string());
-  for (auto& entry : std::filesystem::directory_iterator(Assets::Path("templates"), ec))
-    if (entry.path().extension() == ".json") files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  for (const std::string& name : scenes.BuildList())
-    if (!std::filesystem::is_regular_file(scenes.ScenePath(name), ec)) {
-      std::fprintf(stderr, "%s: /scenes: build list names \"%s\", which has no scene file\n",
-                   Assets::Path("scenes/build.json").c_str(), name.c_str());
-      ++failures;
-    }
-  for (const std::string& file : files) {
-    ++checked;
-    try {
-      if (file.find("/templates/") != std::string::npos) {
-        std::string name = std::filesystem::path(file).stem().string();
-        SceneObject* o = Instantiate(name, Vec3{0, -1000, 0}, Math::Identity);
-        if (!o) throw SceneError(file, "/", "the template does not build (see the log)");
-        engine.DestroyImmediate(o);
-      } else {
-        failures += SceneManager::CheckFile(file);
-      }
-    } catch (const SceneError& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      ++failures;
-    }
-  }
-  std::printf("checked %d scene and template files: %s\n", checked, failures ? "FAILED" : "ok");
-  return failures ? 1 : 0;
 }
 
 }  // namespace
@@ -188,6 +152,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skirmish: scene refused: %s\n", e.what());
     loadFailed = true;
   };
+  if (const auto& e = scenes.buildListError()) {
+    std::fprintf(stderr, "skirmish: scene refused: %s\n", e->what());
+    return 2;
+  }
   for (const AppHook& hook : AppHooks()) hook.beforeScene(opt);
   bool loaded = opt.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(opt.scene);
   if (!loaded || loadFailed) {

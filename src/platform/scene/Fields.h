@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <concepts>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +47,9 @@ class LoadContext {
   std::string file;
   SceneObject* templateRoot = nullptr;     // set for templates: paths are relative to it
   std::vector<SceneObject*> roots;         // objects made at the top of a scene file
+  std::vector<std::string> templateChain;  // templates being built around this file, outermost first
+  /// Files are held to game-sized numbers; a copy of a live object is not (it may have wandered).
+  bool boundNumbers = true;
 
   [[noreturn]] void Fail(const std::string& location, const std::string& reason) const {
     throw SceneError(file, location.empty() ? "/" : location, reason);
@@ -118,6 +124,18 @@ class Fields {
 
 // ---------------------------------------------------------------- value types
 
+namespace field_detail {
+/// The largest magnitude a number in a scene file may have. Game values (positions, sizes, radii,
+/// prices, times) stay far below it; anything larger is a broken file, and refusing it here keeps
+/// it away from physics and navigation.
+inline constexpr double kLargestNumber = 1e6;
+/// A number as a double: finite, and within kLargestNumber for files.
+double ReadNumber(const Json& j, LoadContext& ctx, const std::string& at);
+void ReadFloats(float* out, int n, const Json& j, LoadContext& ctx, const std::string& at);
+std::string NotWhole(const Json& j);
+std::string DoesNotFit(const Json& j, long long low, unsigned long long high);
+}  // namespace field_detail
+
 template <>
 struct FieldTraits<bool> {
   static void Read(bool& v, const Json& j, LoadContext& ctx, const std::string& at) {
@@ -130,8 +148,11 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& at) {
-    if (!j.is_number_integer()) ctx.Fail(at, "expected a whole number, found " + std::string(j.type_name()));
-    v = j.get<T>();
+    if (!j.is_number_integer()) ctx.Fail(at, field_detail::NotWhole(j));
+    // Never wrapped: 4294967301 in an int field is refused, not read as 5.
+    bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<uint64_t>()) : std::in_range<T>(j.get<int64_t>());
+    if (!fits) ctx.Fail(at, field_detail::DoesNotFit(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    v = j.is_number_unsigned() ? static_cast<T>(j.get<uint64_t>()) : static_cast<T>(j.get<int64_t>());
   }
   static Json Write(T v) { return v; }
 };
@@ -140,7 +161,10 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& at) {
     if (!j.is_number_integer()) ctx.Fail(at, "expected the number of an enumeration value, found " + std::string(j.type_name()));
-    v = static_cast<T>(j.get<int>());
+    using U = std::underlying_type_t<T>;
+    bool fits = j.is_number_unsigned() ? std::in_range<U>(j.get<uint64_t>()) : std::in_range<U>(j.get<int64_t>());
+    if (!fits) ctx.Fail(at, field_detail::DoesNotFit(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
+    v = static_cast<T>(j.is_number_unsigned() ? static_cast<U>(j.get<uint64_t>()) : static_cast<U>(j.get<int64_t>()));
   }
   static Json Write(T v) { return static_cast<int>(v); }
 };
@@ -149,7 +173,7 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(T& v, const Json& j, LoadContext& ctx, const std::string& at) {
     if (!j.is_number()) ctx.Fail(at, "expected a number, found " + std::string(j.type_name()));
-    v = j.get<T>();
+    v = static_cast<T>(field_detail::ReadNumber(j, ctx, at));
   }
   static Json Write(T v) { return v; }
 };
@@ -163,9 +187,6 @@ struct FieldTraits<std::string> {
   static Json Write(const std::string& v) { return v; }
 };
 
-namespace field_detail {
-void ReadFloats(float* out, int n, const Json& j, LoadContext& ctx, const std::string& at);
-}
 
 template <int N>
 struct FieldTraits<glm::vec<N, float, glm::defaultp>> {

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneManager.h"
 
 namespace {
 // While serialising a subtree, references inside it are written relative to its root.
@@ -82,14 +83,29 @@ std::string ObjectPath(const SceneObject* object) {
   return RelativePath(object, nullptr);
 }
 
+double field_detail::ReadNumber(const Json& j, LoadContext& ctx, const std::string& at) {
+  double d = j.get<double>();
+  if (!std::isfinite(d)) ctx.Fail(at, "expected a finite number");
+  if (ctx.boundNumbers && std::fabs(d) > kLargestNumber)
+    ctx.Fail(at, "the number " + j.dump() + " is out of range (numbers in scene files stay within -1000000..1000000)");
+  return d;
+}
+
 void field_detail::ReadFloats(float* out, int n, const Json& j, LoadContext& ctx, const std::string& at) {
   if (!j.is_array() || static_cast<int>(j.size()) != n)
     ctx.Fail(at, "expected a list of " + std::to_string(n) + " numbers");
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) ctx.Fail(at + "/" + std::to_string(i), "expected a number");
-    out[i] = j[i].get<float>();
-    if (!std::isfinite(out[i])) ctx.Fail(at + "/" + std::to_string(i), "expected a finite number");
+    out[i] = static_cast<float>(ReadNumber(j[i], ctx, at + "/" + std::to_string(i)));
   }
+}
+
+std::string field_detail::NotWhole(const Json& j) {
+  return "expected a whole number, found " + (j.is_number() ? j.dump() : std::string(j.type_name()));
+}
+
+std::string field_detail::DoesNotFit(const Json& j, long long low, unsigned long long high) {
+  return "the whole number " + j.dump() + " does not fit this field (" + std::to_string(low) + ".." + std::to_string(high) + ")";
 }
 
 void FieldTraits<Quat>::Read(Quat& v, const Json& j, LoadContext& ctx, const std::string& at) {
@@ -134,26 +150,126 @@ void FieldTraits<TemplateRef>::Read(TemplateRef& v, const Json& j, LoadContext& 
   v.name = j.get<std::string>();
   if (!SceneLoader::TemplateExists(v.name))
     ctx.Fail(at, "template \"" + v.name + "\" does not exist (looked for " + SceneLoader::TemplatePath(v.name) + ")");
+  // Read now, so a broken template file refuses the scene that names it rather than a spawn later.
+  SceneLoader::Template(v.name);
 }
 
 // ---------------------------------------------------------------- files
 
+namespace {
+// Builds the document as nlohmann's own DOM parser does, and also knows where in it the parser
+// is, so a number too large for a double or nesting deeper than any scene is refused with its
+// JSON location (and the loader, which recurses over objects, never sees such a document).
+class BoundedParser {
+ public:
+  using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+  BoundedParser(Json& root, const std::string& path, const std::string& text) : dom_(root), path_(path), text_(text) {}
+
+  bool null() { return Value() && dom_.null(); }
+  bool boolean(bool v) { return Value() && dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return Value() && dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value() && dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const std::string& s) { return Value() && dom_.number_float(v, s); }
+  bool string(std::string& v) { return Value() && dom_.string(v); }
+  bool binary(Json::binary_t& v) { return Value() && dom_.binary(v); }
+  bool start_object(std::size_t n) { return Open(false) && dom_.start_object(n); }
+  bool key(std::string& k) {
+    frames_.back().key = k;
+    return dom_.key(k);
+  }
+  bool end_object() {
+    frames_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t n) { return Open(true) && dom_.start_array(n); }
+  bool end_array() {
+    frames_.pop_back();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    std::string where = LineColumn(text_, position > 0 ? position - 1 : 0);
+    if (e.id == 406)  // number overflow: the value about to be read is the one at fault
+      throw SceneError(path_, Pointer(true),
+                       "the number " + token + " is too large for a double (" +
+                           LineColumn(text_, position >= token.size() ? position - token.size() : 0) + ")");
+    std::string what = e.what();
+    // Keep the parser's own words after its "[json.exception.parse_error.101] parse error at ...: " prefix.
+    auto pos = what.find(": ", what.find("] "));
+    throw SceneError(path_, where, "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
+  }
+
+ private:
+  struct Frame {
+    bool array = false;
+    long index = -1;  // in a list: the element being read
+    std::string key;  // in an object: the key being read
+  };
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    return true;
+  }
+  bool Open(bool array) {
+    Value();
+    if (static_cast<int>(frames_.size()) >= SceneLoader::kMaxDepth)
+      throw SceneError(path_, Pointer(false),
+                       "objects and lists nest deeper than " + std::to_string(SceneLoader::kMaxDepth) +
+                           " levels, far deeper than any scene");
+    frames_.push_back(Frame{array, -1, {}});
+    return true;
+  }
+  std::string Pointer(bool pending) const {
+    std::string out;
+    for (size_t i = 0; i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      bool last = i + 1 == frames_.size();
+      out += "/" + (f.array ? std::to_string(f.index + (pending && last ? 1 : 0)) : f.key);
+    }
+    return out.empty() ? "/" : out;
+  }
+
+  Dom dom_;
+  const std::string& path_;
+  const std::string& text_;
+  std::vector<Frame> frames_;
+};
+}  // namespace
+
+Json SceneLoader::Parse(const std::string& text, const std::string& path) {
+  Json root;
+  BoundedParser parser(root, path, text);
+  Json::sax_parse(text, &parser);
+  return root;
+}
+
 Json SceneLoader::ReadFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw SceneError(path, "/", "is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneError(path, "/", "cannot open the file");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  std::string text = buffer.str();
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // Keep the parser's own words after its "[json.exception.parse_error.101] parse error at ...: " prefix.
-    auto pos = what.find(": ", what.find("] "));
-    throw SceneError(path, LineColumn(text, e.byte > 0 ? e.byte - 1 : 0),
-                     "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
+  return Parse(buffer.str(), path);
+}
+
+namespace {
+const std::vector<std::string> kObjectKeys = {"name", "layer", "active", "position", "rotation", "scale", "tag",
+                                              "components", "children", "template", "fields"};
+
+// A template is one object entry, and not an instance of another template.
+void CheckTemplateTop(const Json& j, const std::string& path) {
+  if (!j.is_object())
+    throw SceneError(path, "/", std::string("a template holds one object entry {\"name\": ..., \"components\": [...]}, found ") +
+                                    j.type_name());
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "template") throw SceneError(path, "/template", "a template cannot itself be an instance of a template");
+    if (key == "fields") throw SceneError(path, "/fields", "\"fields\" overrides need a \"template\"");
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end())
+      throw SceneError(path, "/" + key, "unknown object key \"" + key + "\"");
   }
 }
+}  // namespace
 
 std::string SceneLoader::TemplatePath(const std::string& name) { return Assets::Path("templates/" + name + ".json"); }
 
@@ -170,7 +286,9 @@ const Json& SceneLoader::Template(const std::string& name) {
   if (it != cache.end()) return it->second;
   if (name.empty() || name.find("..") != std::string::npos)
     throw SceneError(TemplatePath(name), "/", "not a template name: \"" + name + "\"");
-  Json j = ReadFile(TemplatePath(name));
+  std::string path = TemplatePath(name);
+  Json j = ReadFile(path);
+  CheckTemplateTop(j, path);
   return cache.emplace(name, std::move(j)).first->second;
 }
 
@@ -179,8 +297,6 @@ void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
 // ---------------------------------------------------------------- building
 
 namespace {
-const std::vector<std::string> kObjectKeys = {"name", "layer", "active", "position", "rotation", "scale", "tag",
-                                              "components", "children", "template", "fields"};
 
 void ApplyObjectValues(SceneObject* o, const Json& j, LoadContext& ctx, const std::string& at) {
   if (j.contains("name")) FieldTraits<std::string>::Read(o->name, j["name"], ctx, at + "/name");
@@ -239,6 +355,26 @@ void OverrideFields(SceneObject* o, const Json& fields, LoadContext& ctx, const 
     info->read(*target, it.value(), ctx, at + "/" + it.key());
   }
 }
+
+// Fills a template's root `o` (made, named, not yet parented) from its entry `tj`, with the
+// template's own context, whose references become relative to `o`; the root's active flag is set
+// last, once every reference is resolved.
+void BuildTemplateBody(SceneObject* o, const Json& tj, LoadContext& tctx, Transform* parent) {
+  tctx.templateRoot = o;
+  bool active = true;
+  if (tj.contains("active")) FieldTraits<bool>::Read(active, tj["active"], tctx, "/active");
+  if (parent) o->transform()->SetParent(parent, false);
+  ApplyObjectValues(o, tj, tctx, "");
+  if (tj.contains("components")) AddComponents(o, tj["components"], tctx, "/components");
+  if (tj.contains("children")) {
+    const Json& kids = tj["children"];
+    if (!kids.is_array()) tctx.Fail("/children", "expected a list of objects");
+    for (size_t i = 0; i < kids.size(); ++i)
+      SceneLoader::BuildObject(kids[i], tctx, o->sceneId(), o->transform(), "/children/" + std::to_string(i));
+  }
+  tctx.RunFixups();
+  o->SetActive(active);
+}
 }  // namespace
 
 SceneObject* SceneLoader::BuildObject(const Json& j, LoadContext& ctx, int sceneId, Transform* parent, const std::string& at) {
@@ -253,25 +389,20 @@ SceneObject* SceneLoader::BuildObject(const Json& j, LoadContext& ctx, int scene
     if (!j["template"].is_string()) ctx.Fail(at + "/template", "expected a template name");
     std::string name = j["template"].get<std::string>();
     if (!TemplateExists(name)) ctx.Fail(at + "/template", "template \"" + name + "\" does not exist");
+    auto& chain = ctx.templateChain;
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+      std::string loop;
+      for (const std::string& t : chain) loop += t + " > ";
+      ctx.Fail(at + "/template", "template \"" + name + "\" contains itself (" + loop + name + ")");
+    }
     const Json& tj = Template(name);
     // The template's own references are relative to its root: a context of its own.
     LoadContext tctx(TemplatePath(name));
+    tctx.templateChain = chain;
+    tctx.templateChain.push_back(name);
     o = engine.CreateObject("", sceneId);
-    tctx.templateRoot = o;
-    bool active = true;
-    if (tj.contains("active")) FieldTraits<bool>::Read(active, tj["active"], tctx, "/active");
-    if (parent) o->transform()->SetParent(parent, false);
     o->name = name;
-    ApplyObjectValues(o, tj, tctx, "");
-    if (tj.contains("components")) AddComponents(o, tj["components"], tctx, "/components");
-    if (tj.contains("children")) {
-      const Json& kids = tj["children"];
-      if (!kids.is_array()) tctx.Fail("/children", "expected a list of objects");
-      for (size_t i = 0; i < kids.size(); ++i) BuildObject(kids[i], tctx, sceneId, o->transform(), "/children/" + std::to_string(i));
-    }
-    if (tj.contains("template")) tctx.Fail("/template", "a template cannot itself be an instance of a template");
-    tctx.RunFixups();
-    o->SetActive(active);
+    BuildTemplateBody(o, tj, tctx, parent);
   } else {
     o = engine.CreateObject("Object", sceneId);
     if (parent) o->transform()->SetParent(parent, false);
@@ -325,56 +456,49 @@ Json SceneLoader::Serialize(const SceneObject* object) {
 // ---------------------------------------------------------------- instantiation
 
 namespace {
-SceneObject* BuildWoken(const Json& entry, const std::string& file, bool relativeToRoot, Vec3 position, Quat rotation,
-                        Transform* parent) {
+// Builds `entry` as a new root, woken (Awake, OnEnable) once it is whole. Throws SceneError and
+// leaves nothing behind when the entry is refused.
+SceneObject* BuildWoken(const Json& entry, LoadContext& ctx, Vec3 position, Quat rotation, Transform* parent) {
   Engine& engine = Engine::Get();
   engine.BeginConstruction();
   SceneObject* root = nullptr;
   try {
-    LoadContext ctx(file);
-    if (relativeToRoot) {
-      // Build with a context whose references are relative to the new root.
-      root = engine.CreateObject("", -1);
-      ctx.templateRoot = root;
-      if (parent) root->transform()->SetParent(parent, false);
-      Json copy = entry;
-      copy.erase("children");
-      copy.erase("components");
-      ApplyObjectValues(root, copy, ctx, "");
-      bool active = entry.value("active", true);
-      if (entry.contains("components")) AddComponents(root, entry["components"], ctx, "/components");
-      if (entry.contains("children"))
-        for (size_t i = 0; i < entry["children"].size(); ++i)
-          SceneLoader::BuildObject(entry["children"][i], ctx, root->sceneId(), root->transform(), "/children/" + std::to_string(i));
-      ctx.RunFixups();
-      root->SetActive(active);
-    } else {
-      root = SceneLoader::BuildObject(entry, ctx, -1, parent, "");
-      ctx.RunFixups();
-    }
+    root = engine.CreateObject("", -1);
+    BuildTemplateBody(root, entry, ctx, parent);
     root->transform()->SetPosition(position);
     root->transform()->SetRotation(rotation);
-  } catch (const SceneError& e) {
-    Log::Error(std::string("Cannot create an object: ") + e.what());
+  } catch (...) {
     if (root) engine.DestroyImmediate(root);
-    root = nullptr;
+    engine.EndConstruction();
+    throw;
   }
   engine.EndConstruction();
   return root;
 }
+
+// A refused template ends a run as a refused scene does (the app listens on the scene manager).
+void Refused(const std::string& what, const SceneError& e) {
+  Log::Error(what + e.what());
+  if (SceneManager* scenes = Engine::Get().FindSystem<SceneManager>()) scenes->ReportRefusal(e);
+}
 }  // namespace
 
+SceneObject* SceneLoader::BuildTemplate(const std::string& name, Vec3 position, Quat rotation, Transform* parent) {
+  const Json& entry = Template(name);
+  LoadContext ctx(TemplatePath(name));
+  ctx.templateChain.push_back(name);
+  SceneObject* o = BuildWoken(entry, ctx, position, rotation, parent);
+  if (!entry.contains("name")) o->name = name;
+  return o;
+}
+
 SceneObject* Instantiate(const std::string& templateName, Vec3 position, Quat rotation, Transform* parent) {
-  Json entry;
   try {
-    entry = SceneLoader::Template(templateName);
+    return SceneLoader::BuildTemplate(templateName, position, rotation, parent);
   } catch (const SceneError& e) {
-    Log::Error(std::string("Cannot create an object from template \"") + templateName + "\": " + e.what());
+    Refused("Cannot create an object from template \"" + templateName + "\": ", e);
     return nullptr;
   }
-  SceneObject* o = BuildWoken(entry, SceneLoader::TemplatePath(templateName), true, position, rotation, parent);
-  if (o && !entry.contains("name")) o->name = templateName;
-  return o;
 }
 
 SceneObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, Transform* parent) {
@@ -384,7 +508,14 @@ SceneObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation,
 SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, Transform* parent) {
   if (!original) return nullptr;
   Json entry = SceneLoader::Serialize(original);
-  return BuildWoken(entry, "copy of " + original->name, true, position, rotation, parent);
+  LoadContext ctx("copy of " + original->name);
+  ctx.boundNumbers = false;
+  try {
+    return BuildWoken(entry, ctx, position, rotation, parent);
+  } catch (const SceneError& e) {
+    Log::Error(std::string("Cannot create an object: ") + e.what());
+    return nullptr;
+  }
 }
 
 SceneObject* Instantiate(const SceneObject* original, Transform* parent) {

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -15,13 +16,27 @@ const std::vector<std::string>& SceneManager::BuildList() {
     std::string path = Assets::Path("scenes/build.json");
     try {
       Json j = SceneLoader::ReadFile(path);
-      if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-        throw SceneError(path, "/scenes", "expected a list of scene names");
+      if (!j.is_object()) throw SceneError(path, "/", "expected {\"scenes\": [scene names]}");
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scenes") throw SceneError(path, "/" + it.key(), "unknown build list key \"" + it.key() + "\"");
+      if (!j.contains("scenes") || !j["scenes"].is_array()) throw SceneError(path, "/scenes", "expected a list of scene names");
+      if (j["scenes"].empty()) throw SceneError(path, "/scenes", "the build list names no scene");
+      std::vector<std::string> names;
       for (size_t i = 0; i < j["scenes"].size(); ++i) {
-        if (!j["scenes"][i].is_string()) throw SceneError(path, "/scenes/" + std::to_string(i), "expected a scene name");
-        buildList_.push_back(j["scenes"][i].get<std::string>());
+        const Json& n = j["scenes"][i];
+        std::string at = "/scenes/" + std::to_string(i);
+        // A name is a file name under scenes/, never a path.
+        if (!n.is_string() || n.get<std::string>().empty()) throw SceneError(path, at, "expected a scene name");
+        std::string name = n.get<std::string>();
+        if (name.find_first_of("/\\") != std::string::npos || name == "." || name == ".." || name.ends_with(".json"))
+          throw SceneError(path, at, "\"" + name + "\" is not a scene name (a file name under scenes/, without .json)");
+        if (std::find(names.begin(), names.end(), name) != names.end())
+          throw SceneError(path, at, "\"" + name + "\" is listed twice");
+        names.push_back(name);
       }
+      buildList_ = std::move(names);
     } catch (const SceneError& e) {
+      buildListError_ = e;
       Log::Error(std::string("No build list: ") + e.what());
     }
   }
@@ -31,6 +46,7 @@ const std::vector<std::string>& SceneManager::BuildList() {
 void SceneManager::SetBuildList(std::vector<std::string> names) {
   buildList_ = std::move(names);
   buildListRead_ = true;
+  buildListError_.reset();
 }
 
 int SceneManager::BuildIndexOf(const std::string& name) {
@@ -131,6 +147,11 @@ void SceneManager::Fail(AsyncLoad& load, const SceneError& error) {
     Engine::Get().UnloadScene(load.sceneId_);
     load.sceneId_ = 0;
   }
+  lastError_ = error;
+  if (onLoadError) onLoadError(error);
+}
+
+void SceneManager::ReportRefusal(const SceneError& error) {
   lastError_ = error;
   if (onLoadError) onLoadError(error);
 }

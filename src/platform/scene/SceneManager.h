@@ -63,8 +63,14 @@ class SceneManager : public EngineSystem {
   int ActiveSceneBuildIndex() const;
 
   const std::optional<SceneError>& lastError() const { return lastError_; }
-  /// Called when a load is refused (the app ends the run with the message).
+  /// Called when a load is refused, or a template file while the game runs (the app ends the run
+  /// with the message).
   std::function<void(const SceneError&)> onLoadError;
+  /// A file refused outside a scene load (a template instantiated by the game).
+  void ReportRefusal(const SceneError& error);
+
+  /// Why the build list could not be read, if it could not (read on first use of BuildList()).
+  const std::optional<SceneError>& buildListError() { BuildList(); return buildListError_; }
 
   /// Builds every object of a scene file into a throwaway scene without waking anything, to check
   /// types, fields and references; then runs every registered data rule on it. Throws SceneError
@@ -98,4 +104,5 @@ class SceneManager : public EngineSystem {
   bool buildListRead_ = false;
   std::shared_ptr<AsyncLoad> pending_;
   std::optional<SceneError> lastError_;
+  std::optional<SceneError> buildListError_;
 };
