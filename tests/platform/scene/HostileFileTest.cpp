@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "support/RunSkirmish.h"
+#include "support/TestFolder.h"
 
 namespace {
 std::string Repeat(const std::string& s, int n) {
@@ -22,26 +22,6 @@ std::string Repeat(const std::string& s, int n) {
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
-
-/// A fresh assets folder of its own, removed afterwards.
-class AssetsFolder {
- public:
-  AssetsFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sk-hostile-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~AssetsFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  void Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::path p = std::filesystem::path(root) / "assets" / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-  }
-  std::string assets() const { return root + "/assets"; }
-  std::string root;
-};
 
 struct HostileCase {
   std::string label;
@@ -128,20 +108,20 @@ class HostileFileTest : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFileTest, IsRefusedWithFileLocationAndReason) {
   const HostileCase& c = GetParam();
-  AssetsFolder folder;
-  ASSERT_FALSE(folder.root.empty());
-  folder.Write("scenes/build.json", R"({"scenes":["S"]})");
-  for (const auto& [path, text] : c.files) folder.Write(path, text);
-  const std::string data = " --data-dir " + folder.root + "/data";
+  TestFolder folder("sk-hostile");
+  ASSERT_FALSE(folder.path.empty());
+  folder.Write("assets/scenes/build.json", R"({"scenes":["S"]})");
+  for (const auto& [path, text] : c.files) folder.Write("assets/" + path, text);
+  const std::string data = " --data-dir " + folder.File("data");
 
-  RunResult check = Skirmish("--check-scenes" + data, folder.assets());
+  RunResult check = Skirmish("--check-scenes" + data, folder.File("assets"));
   EXPECT_EQ(check.exitCode, 1) << check.out;
   EXPECT_NE(check.out.find("FAILED"), std::string::npos) << check.out;
   for (const std::string& e : c.expect)
     EXPECT_NE(check.out.find(e), std::string::npos) << "the check should print: " << e << "\n" << check.out;
 
   if (!c.runs) return;
-  RunResult run = Skirmish("--headless --scene S --seconds 0.5" + data, folder.assets());
+  RunResult run = Skirmish("--headless --scene S --seconds 0.5" + data, folder.File("assets"));
   EXPECT_EQ(run.exitCode, 2) << run.out;
   EXPECT_EQ(LineOf(run.out, "scene="), "") << "a refused file never starts the run";
   for (const std::string& e : c.expect)
@@ -152,36 +132,36 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.label; });
 
 TEST(HostileFileTest, MissingAssetsFolderIsNotOk) {
-  AssetsFolder folder;
-  RunResult check = Skirmish("--check-scenes --data-dir " + folder.root + "/data", folder.root + "/nothing");
+  TestFolder folder("sk-hostile");
+  RunResult check = Skirmish("--check-scenes --data-dir " + folder.File("data"), folder.File("nothing"));
   EXPECT_EQ(check.exitCode, 1) << check.out;
-  EXPECT_NE(check.out.find(folder.root + "/nothing: /: the assets folder does not exist"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(folder.File("nothing") + ": /: the assets folder does not exist"), std::string::npos) << check.out;
   EXPECT_EQ(check.out.find(": ok"), std::string::npos) << check.out;
 }
 
 TEST(HostileFileTest, TheSameFilesWithSaneValuesPass) {
   // The fixtures above are refused for what they say, not for something else in them.
-  AssetsFolder folder;
-  folder.Write("scenes/build.json", R"({"scenes":["S"]})");
-  folder.Write("scenes/S.json",
+  TestFolder folder("sk-hostile");
+  folder.Write("assets/scenes/build.json", R"({"scenes":["S"]})");
+  folder.Write("assets/scenes/S.json",
                R"({"objects":[{"name":"A","template":"T","layer":4,"position":[0,0,-3e5]},)"
                R"({"name":"B","components":[{"type":"BoxCollider","size":[1e3,1,1]},{"type":"SphereCollider","radius":2e5}]}],)"
                R"("settings":{"fog":[0,1e300]}})");
-  folder.Write("templates/T.json", R"({"name":"T","scale":[1,5e5,1],"children":[{"template":"U"},{"template":"U"}]})");
-  folder.Write("templates/U.json", R"({"children":[{"children":[{"name":"leaf"}]}]})");
-  const std::string data = " --data-dir " + folder.root + "/data";
-  RunResult check = Skirmish("--check-scenes" + data, folder.assets());
+  folder.Write("assets/templates/T.json", R"({"name":"T","scale":[1,5e5,1],"children":[{"template":"U"},{"template":"U"}]})");
+  folder.Write("assets/templates/U.json", R"({"children":[{"children":[{"name":"leaf"}]}]})");
+  const std::string data = " --data-dir " + folder.File("data");
+  RunResult check = Skirmish("--check-scenes" + data, folder.File("assets"));
   EXPECT_EQ(check.exitCode, 0) << check.out;
   EXPECT_NE(check.out.find("checked 3 scene and template files: ok"), std::string::npos) << check.out;
-  RunResult run = Skirmish("--headless --scene S --seconds 0.5 --seed 1" + data, folder.assets());
+  RunResult run = Skirmish("--headless --scene S --seconds 0.5 --seed 1" + data, folder.File("assets"));
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(LineOf(run.out, "scene=").rfind("scene=S seconds=0.50 frames=30 seed=1", 0), 0u) << run.out;
 }
 
 TEST(HostileFileTest, ATemplateRefusedWhileTheGameRunsIsReportedAsARefusedFile) {
-  AssetsFolder folder;
-  folder.Write("templates/Bad.json", R"({"components":[{"type":"NoSuchComponent"}]})");
-  Assets::SetRoot(folder.assets());
+  TestFolder folder("sk-hostile");
+  folder.Write("assets/templates/Bad.json", R"({"components":[{"type":"NoSuchComponent"}]})");
+  Assets::SetRoot(folder.File("assets"));
   SceneLoader::ClearTemplateCache();
   Engine engine;
   std::vector<std::string> refused;
@@ -197,8 +177,8 @@ TEST(HostileFileTest, ATemplateRefusedWhileTheGameRunsIsReportedAsARefusedFile) 
 
 TEST(HostileFileTest, ACopyOfALiveObjectIsNotHeldToFileBounds) {
   // An object may wander far from the level in play; copying it must still work.
-  AssetsFolder folder;
-  Assets::SetRoot(folder.assets());
+  TestFolder folder("sk-hostile");
+  Assets::SetRoot(folder.File("assets"));
   Engine engine;
   SceneObject* far = engine.CreateObject("Far", -1);
   far->transform()->SetLocalScale(Vec3{3e6f, 1, 1});
