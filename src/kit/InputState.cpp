@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/UiEventSystem.h"
@@ -81,6 +82,9 @@ void InputStateSystem::ReadInput() {
   InputControls& source = InputState::Current();
   InputControls frame = source;
   AddDesktopKeys(frame);
+  // Under a full-screen ad nothing the player does reaches the game; presses and look moves made
+  // meanwhile are dropped below, not kept for later.
+  if (Time::held()) frame = InputControls{};
   // Deltas and presses belong to one frame; held controls stay until the source lets go.
   source.lookX = source.lookY = 0;
   source.reload = source.jump = source.crouch = source.prone = false;

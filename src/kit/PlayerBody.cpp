@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -83,7 +84,8 @@ void PlayerBody::Update() {
   for (PlayerBodyAddition* addition : gameObject()->GetComponents<PlayerBodyAddition>())
     if (auto* b = dynamic_cast<Behaviour*>(addition); !b || b->isActiveAndEnabled()) addition->BodyUpdate(*this);
 
-  if (dead_) return;
+  // Under a full-screen ad the hands stay still too: auto-shoot must not fire through it.
+  if (dead_ || Time::held()) return;
   UseAction();
   if (rack && rack->isActiveAndEnabled()) {
     CameraRig* rig = cameraRig();

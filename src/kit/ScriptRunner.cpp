@@ -8,6 +8,7 @@
 
 #include "kit/InputState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -161,6 +162,12 @@ void ScriptRunner::ReadInput() {
 
 void ScriptRunner::Apply(const ScriptAction& a) {
   Engine& engine = Engine::Get();
+  // A tap on a phone under a full-screen ad lands on the ad; so does a scripted one. Held controls
+  // and look moves still reach the controls, which the game does not read until the ad is gone.
+  if ((a.verb == "press" || a.verb == "slider") && Time::held()) {
+    Log::Warning("Script: \"" + a.args[0] + "\" is under a full-screen ad; the " + a.verb + " does not reach the game.");
+    return;
+  }
   if (a.verb == "press") {
     SceneObject* o = engine.FindPath(a.args[0]);
     Button* b = o ? o->GetComponent<Button>() : nullptr;

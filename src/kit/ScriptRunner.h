@@ -3,7 +3,8 @@
 // in a window, so a whole road through the game is played without a person (tests and CI do).
 //
 // File format, one action per line, times in seconds since the run started (real steps, so a
-// paused game still takes presses); '#' starts a comment; paths with spaces go in double quotes:
+// paused game still takes presses; a press or slider that comes due under a full-screen ad lands on
+// the ad and is dropped); '#' starts a comment; paths with spaces go in double quotes:
 //
 //   3.0  press   "UI Root/MainMenu/btn_Play"
 //   5.5  slider  HUD/sldrSenstivity 4.5

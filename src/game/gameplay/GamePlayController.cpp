@@ -492,7 +492,8 @@ void GamePlayController::Update() {
   // mission runs, the medical-kit key uses a kit.
   bool ended = scrnLevelEnd && scrnLevelEnd->activeSelf();
   InputState* input = fps ? fps->input() : nullptr;
-  bool pause = Input::GetKeyDown(KeyCode::Escape) || (input && input->pausePress);
+  // (Under a full-screen ad the back key belongs to the ad.)
+  bool pause = (Input::GetKeyDown(KeyCode::Escape) && !Time::held()) || (input && input->pausePress);
   if (pause && !ended) {
     if (scrnPaused && scrnPaused->activeSelf())
       OnResume();

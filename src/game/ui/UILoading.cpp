@@ -20,7 +20,12 @@ SK_UI_METHOD(UILoading, LoadScene);
 void UILoading::Init() {
   MenuAds::ShowInterstitial();
   // The load starts after one second whether or not an ad covers it.
-  Invoke("LoadScene", 1.0f, [this] { LoadScene(); });
+  StartRoutine("LoadScene", LoadSceneAfter(1.0f));
+}
+
+Routine UILoading::LoadSceneAfter(float seconds) {
+  co_await WaitUnscaled(seconds);
+  LoadScene();
 }
 
 void UILoading::Init(const std::string& str, bool val) {

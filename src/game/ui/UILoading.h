@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Routine.h"
 
 class Image;
 class Text;
@@ -21,7 +22,8 @@ class UILoading : public Behaviour {
   std::shared_ptr<AsyncLoad> asy;
 
   /// From the level choice and the match start: an interstitial, then one second later the
-  /// gameplay scene of the stored environment.
+  /// gameplay scene of the stored environment. The second is real time: the interstitial stops
+  /// game time, and the mission loads (and stands still) beneath it.
   void Init();
   /// From the HUD: an interstitial when `val`, and the load of `str` at once.
   void Init(const std::string& str, bool val);
@@ -32,4 +34,5 @@ class UILoading : public Behaviour {
 
  private:
   void Begin(const std::string& scene);
+  Routine LoadSceneAfter(float seconds);
 };

@@ -48,7 +48,10 @@ bool Engine::Exists() { return g_engine != nullptr; }
 void Engine::Step() {
   inFrame_ = true;
   float udt = time_.fixedStep;
-  float dt = udt * time_.timeScale;
+  // Decided once, before anything of the step runs, so the whole step sees one answer.
+  time_.held = false;
+  for (auto& s : systems_) time_.held = time_.held || s->HoldsGame();
+  float dt = time_.held ? 0.0f : udt * time_.timeScale;
   ++time_.frameCount;
   time_.unscaledTime += udt;
   time_.time += dt;

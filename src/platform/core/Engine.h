@@ -25,6 +25,9 @@ class EngineSystem {
   virtual void SceneUnloaded(int /*sceneId*/) {}
   /// A scene finished loading and became active: its objects are awake, none has started.
   virtual void SceneLoaded(int /*sceneId*/) {}
+  /// True while something outside the game has taken the screen, as a phone's full-screen ad
+  /// does: the next step then runs with game time standing still and the player's controls withheld.
+  virtual bool HoldsGame() const { return false; }
 };
 
 struct SceneInfo {
@@ -44,6 +47,8 @@ struct TimeState {
   float fixedStep = 1.0f / 60.0f;
   int64_t frameCount = 0;
   double sceneLoadTime = 0;
+  /// This step is held (EngineSystem::HoldsGame): deltaTime is 0 whatever timeScale says.
+  bool held = false;
 };
 
 struct RoutineTask;

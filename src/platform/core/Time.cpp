@@ -12,8 +12,9 @@ float Time::unscaledTime() { return State() ? static_cast<float>(State()->unscal
 float Time::deltaTime() { return State() ? State()->deltaTime : 0.0f; }
 float Time::unscaledDeltaTime() { return State() ? State()->unscaledDeltaTime : 0.0f; }
 float Time::smoothDeltaTime() { return State() ? State()->smoothDeltaTime : 0.0f; }
-float Time::fixedDeltaTime() { return State() ? State()->fixedStep * State()->timeScale : 1.0f / 60.0f; }
-float Time::timeScale() { return State() ? State()->timeScale : 1.0f; }
+float Time::fixedDeltaTime() { return State() ? State()->fixedStep * timeScale() : 1.0f / 60.0f; }
+float Time::timeScale() { return State() ? (State()->held ? 0.0f : State()->timeScale) : 1.0f; }
+bool Time::held() { return State() && State()->held; }
 void Time::SetTimeScale(float scale) {
   if (Engine::Exists()) Engine::Get().time().timeScale = scale < 0 ? 0 : scale;
 }

@@ -1,5 +1,6 @@
 #include "platform/input/TouchControls.h"
 
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -15,7 +16,8 @@ State& S() {
 }
 }  // namespace
 
-bool TouchControls::BackKeyReleased() { return Input::GetKeyUp(KeyCode::Escape); }
+// Under a full-screen ad the back key belongs to the ad.
+bool TouchControls::BackKeyReleased() { return !Time::held() && Input::GetKeyUp(KeyCode::Escape); }
 bool TouchControls::pointerLocked() { return S().locked; }
 void TouchControls::SetPointerLock(bool locked) { S().locked = locked; }
 bool TouchControls::pointerVisible() { return S().visible; }

@@ -1,6 +1,7 @@
 // Runs the local ad network inside the engine: made on first GetSystem, it reads the player's
 // adnetwork.json and the shipped creatives, becomes the game's AdClient, and ticks the network on
-// real (unscaled) step time, so an ad shown over a paused game still plays out.
+// real (unscaled) step time, so an ad shown over a paused game still plays out. While a full-screen
+// ad is up it holds the game (game time stands still, the player's controls are withheld).
 // It also takes the presses that land on the ads: the close button of a full-screen ad is decided
 // inside the step from the raw input (mouse) and from the presses the UI handed over (fingers),
 // never from a window event, so a replayed run closes the ad on the same frame. The UI beneath an
@@ -29,6 +30,9 @@ class AdNetworkSystem final : public EngineSystem, public PressCover {
 
   /// Presses first (against what was on screen in the last frame drawn), then the network's tick.
   void Step(float dt) override;
+  /// A full-screen ad takes the screen as a phone's ad library does: the game stands still under
+  /// it, while the ad's own countdown and close run on the step's real time.
+  bool HoldsGame() const override { return network_.CurrentOverlay().has_value(); }
 
   LocalAdNetwork& network() { return network_; }
 

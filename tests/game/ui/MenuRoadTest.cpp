@@ -5,9 +5,15 @@
 #include <filesystem>
 
 #include "game/ads/AdsManager.h"
+#include "game/gameplay/GamePlayController.h"
+#include "game/npc/AI.h"
 #include "game/ui/MenuTestSupport.h"
 #include "game/ui/UILoading.h"
+#include "kit/InputState.h"
+#include "kit/PlayerBody.h"
+#include "kit/WeaponUnit.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/ui/UiEvent.h"
@@ -80,9 +86,12 @@ TEST_F(MenuTest, FromStartUpThroughConsentAndTheMenusIntoTheChosenMission) {
   EXPECT_EQ(Stored(GC::gameSelectedLevelKey), 1);
   ASSERT_TRUE(network.CurrentOverlay().has_value()) << "the loading screen starts with an interstitial";
   EXPECT_EQ(network.CurrentOverlay()->kind, AdKind::Interstitial);
+  // The ad stops game time, not the one-second wait before the load.
+  const double gameTimeAtPress = Time::timeAsDouble();
   engine.RunSeconds(0.9f);
-  EXPECT_EQ(Active(), UIScreenType::Loading);
+  EXPECT_EQ(Time::timeAsDouble(), gameTimeAtPress) << "game time ran under the interstitial";
   UILoading* loading = Get<UILoading>("UI Root/Loading");
+  ASSERT_NE(loading, nullptr);
   EXPECT_FALSE(loading->asy);
   engine.RunSeconds(0.2f);
 
@@ -96,7 +105,40 @@ TEST_F(MenuTest, FromStartUpThroughConsentAndTheMenusIntoTheChosenMission) {
 
   for (int i = 0; i < 600 && scenes.ActiveSceneName() != "GamePlay0"; ++i) engine.Step();
   ASSERT_EQ(scenes.ActiveSceneName(), "GamePlay0");
+
+  // The mission began under the interstitial and stands still until it closes: the player's
+  // health, ammunition and place, and every soldier's place, are those of its first frame.
+  ASSERT_TRUE(network.CurrentOverlay().has_value()) << "the mission should begin under the interstitial";
+  engine.Step();
+  auto* gc = engine.FindObjectOfType<GamePlayController>();
+  ASSERT_NE(gc, nullptr);
+  PlayerBody* body = gc->fps.Get();
+  ASSERT_NE(body, nullptr);
+  // Held fire and a look move under the ad must not reach the player either.
+  InputState::Current().fire = true;
+  InputState::Current().lookX = 40;
+  auto snapshot = [&] {
+    WeaponUnit* weapon = body->CurrentWeapon();
+    std::vector<float> s{body->hitPoints, weapon ? float(weapon->bulletsLeft) : -1.0f, weapon ? float(weapon->ammo) : -1.0f};
+    auto add = [&](Vec3 p) { s.insert(s.end(), {p.x, p.y, p.z}); };
+    add(body->transform()->position());
+    add(body->mainCamera()->forward());
+    for (AI* soldier : engine.FindObjectsOfType<AI>(true)) add(soldier->transform()->position());
+    return s;
+  };
+  const std::vector<float> first = snapshot();
+  int heldFrames = 0;
+  for (; heldFrames < 600 && network.CurrentOverlay(); ++heldFrames) {
+    engine.Step();
+    if (network.CurrentOverlay()) {
+      ASSERT_EQ(snapshot(), first) << "the mission moved under the ad, frame " << heldFrames;
+    }
+  }
+  EXPECT_GT(heldFrames, 60) << "the interstitial should stay up for a while over the mission";
+  ASSERT_FALSE(network.CurrentOverlay().has_value());
   engine.RunSeconds(1);
+  EXPECT_NE(snapshot(), first) << "once the ad is gone the mission runs";
+  InputState::Current() = InputControls{};
   EXPECT_EQ(Stored(GC::gameModeKey), 2);
   EXPECT_EQ(Stored(GC::gameSelectedLevelKey), 1);
 

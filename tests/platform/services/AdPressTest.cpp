@@ -8,6 +8,8 @@
 
 #include "ServicesTestSupport.h"
 #include "kit/InputState.h"
+#include "kit/ScriptRunner.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/services/AdLayout.h"
 #include "platform/services/AdNetworkSystem.h"
@@ -157,6 +159,47 @@ TEST_F(AdPressTest, TheCloseClickAndTheKeysDoNotReachThePlayerUnderAnAd) {
   EXPECT_EQ(player->moveY, 1.0f);
   Input::ReleasePointer(PointerButton::Left);
   Input::ReleaseKey(KeyCode::W);
+}
+
+TEST_F(AdPressTest, UnderAFullScreenAdGameTimeStandsStillAndControlsAreDropped) {
+  InputState* player = ui.engine.CreateObject("Player")->AddComponent<InputState>();
+  int scriptPresses = 0;
+  ui.AddButton("Scripted", nullptr, {0, 0}, {100, 100}, &scriptPresses);
+  Time::SetTimeScale(0.5f);  // the ad's clock is the step's, whatever the game's scale
+  auto ad = network().MakeInterstitial("unit-i");
+  ShowOverlay(*ad);
+  const double gameTime = Time::timeAsDouble();
+  std::string error;
+  auto script = ScriptRunner::Parse("0 press Canvas/Scripted\n3 press Canvas/Scripted\n", "t.script", error);
+  ASSERT_TRUE(script) << error;
+  ui.engine.GetSystem<ScriptRunner>().Run(std::move(*script), "t.script");
+  // What a script, the autopilot or a controller writes while the ad is up.
+  InputState::Current().fire = true;
+  InputState::Current().jump = true;
+  InputState::Current().lookX = 30;
+  ui.engine.Step();
+  EXPECT_TRUE(Time::held());
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FALSE(player->fireHold);
+  EXPECT_FALSE(player->jumpPress);
+  EXPECT_EQ(player->lookX, 0.0f);
+  EXPECT_EQ(scriptPresses, 0) << "a scripted press under the ad reached the button beneath";
+
+  Run(2.0f);  // after two seconds of steps a two-second ad can close, although the game runs at half speed
+  EXPECT_EQ(Time::timeAsDouble(), gameTime) << "game time ran under the ad";
+  Press(Device::Mouse, CloseButton());
+  ASSERT_FALSE(network().CurrentOverlay());
+  EXPECT_FALSE(Time::held());
+  EXPECT_EQ(Time::timeScale(), 0.5f) << "the game's own time scale comes back";
+  EXPECT_GT(Time::timeAsDouble(), gameTime);
+  EXPECT_TRUE(player->fireHold) << "a control still held after the ad reaches the game again";
+  EXPECT_FALSE(player->jumpPress) << "a press made under the ad is dropped, not kept for later";
+  EXPECT_EQ(player->lookX, 0.0f);
+  Run(1.0f);
+  EXPECT_EQ(scriptPresses, 1) << "the press due after the ad reaches the game, the one under it never does";
+  InputState::Current() = InputControls{};
+  Time::SetTimeScale(1);
 }
 
 struct RewardCase {
