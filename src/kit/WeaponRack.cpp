@@ -61,15 +61,19 @@ int WeaponRack::GetWeaponIndex(GameWeapons w) const {
 }
 
 void WeaponRack::SelectWeapon(int index, bool isOffhandThrow) {
+  StartRoutine("SelectWeapon", SelectWeaponRoutine(index, isOffhandThrow));
+}
+
+Routine WeaponRack::SelectWeaponRoutine(int index, bool isOffhandThrow) {
   WeaponUnit* unit = Unit(index);
-  if (!unit || !unit->haveWeapon) return;
+  if (!unit || !unit->haveWeapon) return {};
   if (isOffhandThrow) {
     if (WeaponUnit* inHand = CurrentWeaponUnit()) unit->weaponLookDirection = inHand->weaponLookDirection;
     unit->Fire();
-    return;
+    return {};
   }
-  if (index == currentWeapon && drawn_ && !switching) return;
-  StartRoutine("SelectWeapon", Selection(index, false));
+  if (index == currentWeapon && drawn_ && !switching) return {};
+  return Selection(index, false);
 }
 
 void WeaponRack::GiveWeapon(int index) {
@@ -99,24 +103,37 @@ int WeaponRack::NextCarried(int direction) const {
   return currentWeapon;
 }
 
+/// Clears the rack's switching flag however the latest selection ends, also when the behaviour
+/// running it stops half-way: a stuck flag would lock the switch controls for the rest of the
+/// mission. An older selection that ends late leaves a newer one's flag alone.
+struct WeaponRack::SwitchingFlag {
+  Ref<WeaponRack> rack;
+  int selection = 0;
+  ~SwitchingFlag() {
+    if (WeaponRack* r = rack.Get(); r && r->selections_ == selection) r->switching = false;
+  }
+};
+
 Routine WeaponRack::Selection(int index, bool instant) {
+  // The routine may run on another behaviour than the rack: after each wait the rack may be gone.
+  Ref<WeaponRack> self = this;
   Ref<WeaponUnit> next = Unit(index);
   if (!next || !next->haveWeapon) co_return;
   switching = true;
+  SwitchingFlag flag{self, ++selections_};
   Ref<WeaponUnit> old = CurrentWeaponUnit();
   if (old && old != next) {
     old->Holster();
     if (!instant && holsterTime > 0) co_await Wait(holsterTime);
+    if (!self) co_return;
     if (old) old->gameObject()->SetActive(false);
   }
-  if (!next) {
-    switching = false;
-    co_return;
-  }
+  if (!next) co_return;
   currentWeapon = index;
   drawn_ = false;
   next->gameObject()->SetActive(true);
   if (!instant && next->drawTime > 0) co_await Wait(next->drawTime);
+  if (!self) co_return;
   switching = false;
   drawn_ = true;
   Report();

@@ -40,6 +40,11 @@ class WeaponRack : public Behaviour {
   /// not carry, an index outside the rack, or the slot already in hand changes nothing. With
   /// `isOffhandThrow` the unit fires once without being drawn and the weapon in hand stays.
   void SelectWeapon(int index, bool isOffhandThrow = false);
+  /// SelectWeapon's work as a routine for another behaviour to run as its own, so the selection
+  /// ends when that behaviour stops (the HUD's switch buttons run it on the game's controller).
+  /// The same checks; an off-hand throw fires at once and returns an empty routine, as does a
+  /// selection with nothing to do.
+  Routine SelectWeaponRoutine(int index, bool isOffhandThrow = false);
   /// Marks the unit at `index` as carried and selects it.
   void GiveWeapon(int index);
   /// Draws the chosen weapon again (after a respawn) and reports the weapon in hand.
@@ -52,9 +57,11 @@ class WeaponRack : public Behaviour {
   void Tick(InputState* input, Vec3 lookDirection, LookController* look);
 
  private:
+  struct SwitchingFlag;
   Routine Selection(int index, bool instant);
   WeaponUnit* Unit(int index) const;
   void Report();
   WeaponStock* stock() const;
   bool drawn_ = false;
+  int selections_ = 0;  // selections begun, so only the latest clears `switching`
 };

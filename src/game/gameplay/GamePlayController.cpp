@@ -590,7 +590,8 @@ void GamePlayController::InitSniperZoom(bool val) {
 
 void GamePlayController::SwitchWeapon(int i) {
   if (!fps) return;
-  if (WeaponRack* rack = fps->weaponRack()) rack->SelectWeapon(i);
+  // The selection runs on this controller, so it ends with the mission's controller.
+  if (WeaponRack* rack = fps->weaponRack()) StartRoutine("SelectWeapon", rack->SelectWeaponRoutine(i));
 }
 
 void GamePlayController::OnAutoShoot() {

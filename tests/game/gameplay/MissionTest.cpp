@@ -10,6 +10,8 @@
 #include "game/npc/AI.h"
 #include "game/ui/UILoading.h"
 #include "kit/PlayerBody.h"
+#include "kit/WeaponRack.h"
+#include "kit/WeaponUnit.h"
 #include "kit/WaypointSet.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -363,6 +365,36 @@ TEST_F(MissionTest, NextLevelAfterTheTwentiethGoesHome) {
   gc->PlayNextLevel();
   EXPECT_EQ(GC::GetGameIntegerGameValue(GC::gameSelectedLevelKey), 5);
   EXPECT_EQ(gc->scrnLoading->GetComponent<UILoading>()->asy->sceneName(), "GamePlay0");
+}
+
+TEST_F(MissionTest, WeaponSwitchRunsOnTheControllerAndEndsWithIt) {
+  Start(1, 1);
+  engine.Step();
+  WeaponRack* rack = gc->fps->weaponRack();
+  ASSERT_NE(rack, nullptr);
+  const int before = rack->currentWeapon, other = before + 1;
+  ASSERT_LT(other, static_cast<int>(rack->weaponOrder.size()));
+  rack->weaponOrder[static_cast<size_t>(other)]->haveWeapon = true;
+
+  // Stopping the rack's own routines does not stop a switch the HUD started.
+  gc->SwitchWeapon(other);
+  EXPECT_TRUE(gc->IsRoutineRunning("SelectWeapon"));
+  EXPECT_FALSE(rack->IsRoutineRunning("SelectWeapon"));
+  rack->StopAllRoutines();
+  RunFor(1.0f);
+  EXPECT_EQ(rack->currentWeapon, other);
+  EXPECT_EQ(gc->curr_Weapon.Get(), rack->CurrentWeaponUnit()) << "the end of the switch is reported";
+
+  // Stopping the controller's does, half-way, and leaves the switch controls usable.
+  gc->SwitchWeapon(before);
+  EXPECT_TRUE(rack->switching);
+  gc->StopRoutine("SelectWeapon");
+  RunFor(1.0f);
+  EXPECT_EQ(rack->currentWeapon, other);
+  EXPECT_FALSE(rack->switching);
+  rack->SelectWeapon(before);
+  RunFor(1.0f);
+  EXPECT_EQ(rack->currentWeapon, before);
 }
 
 TEST_F(MissionTest, TogglesAndZoomFlipWhatTheHudShows) {
