@@ -146,6 +146,10 @@ class ZoomBridge : public EngineSystem {
       if (WholeNumber(opt.scene.substr(8), env)) GC::SetintegerGameValue(GC::gameSelectedEnvironment, env);
       GC::isTDM = GC::GetGameIntegerGameValue(GC::gameModeKey) == 4;
     }
+    if (!GC::SelectionSaved()) {
+      std::fprintf(stderr, "skirmish: the chosen game could not be saved (see the log above); not starting it\n");
+      std::exit(1);
+    }
     if (auto it = opt.extra.find("autopilot"); it != opt.extra.end()) {
       auto& pilot = engine.GetSystem<AutopilotSystem>();
       pilot.mode = it->second == "idle" ? Autopilot::Mode::Idle : Autopilot::Mode::Fight;

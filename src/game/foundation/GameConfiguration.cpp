@@ -65,6 +65,17 @@ void GameConfiguration::SetStringGameKeyValue(std::string_view key, std::string_
   Prefs::Current().SetString(key, val);
 }
 
+bool GameConfiguration::SelectionSaved() {
+  Prefs& prefs = Prefs::Current();
+  for (std::string_view key : {gameSelectedEnvironment, gameModeKey, gameSelectedLevelKey, gameSelectedWeapon})
+    if (prefs.WriteFailed(key)) {
+      Log::Error("The choice \"" + std::string(key) + "\" could not be saved to " + prefs.Path() +
+                 "; the mission does not start until it can be.");
+      return false;
+    }
+  return true;
+}
+
 void GameConfiguration::SetVariableIntegerGameValue(std::string_view key, int val) {
   Prefs& prefs = Prefs::Current();
   // Unsigned arithmetic: the sum wraps at 32 bits instead of overflowing.

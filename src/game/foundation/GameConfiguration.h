@@ -98,6 +98,9 @@ class GameConfiguration : public Behaviour {
   /// Adds `val` (may be negative) to the stored integer, a missing key counting as 0, wrapping
   /// around at 32 bits. No bounds: callers that must not go below zero check first.
   static void SetVariableIntegerGameValue(std::string_view key, int val);
+  /// False (after an error line) when the stored environment, mode, level or weapon failed its last
+  /// write: the store holds an older choice, and a mission must not start on it.
+  static bool SelectionSaved();
 
   /// Plays the click if the click source lives and "sound" is exactly 1.
   static void PlayButtonSound();

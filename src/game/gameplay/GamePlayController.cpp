@@ -17,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/nav/Navigation.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -374,6 +375,9 @@ Routine GamePlayController::MissionComplete() {
   co_await Wait(1.5f);
   if (audioSource) audioSource->PlayOneShot(sfx_LevelFinish);
   co_await Wait(3.5f);
+  // The level's status, the next level's unlock, the bonuses and the reward land together: a
+  // game killed in between keeps all of them or none.
+  Prefs::Batch batch(Prefs::Current());
   if (currentLevelIndex == 2) {
     GC::SetintegerGameValue(WeaponName(GameWeapons::rifle_M4), 1);
     GC::SetintegerGameValue(GC::gameSelectedWeapon, static_cast<int>(GameWeapons::rifle_M4));
@@ -390,6 +394,7 @@ Routine GamePlayController::MissionComplete() {
 
 Routine GamePlayController::MissionFailed() {
   co_await Wait(1.0f);
+  Prefs::Batch batch(Prefs::Current());
   InitUIAccordingToMissionState(MissionState::failed);
   InitLevelEndReward();
 }
@@ -556,7 +561,7 @@ void GamePlayController::OnReplay() {
 void GamePlayController::PlayNextLevel() {
   if (currentLevelIndex < 20) {
     GC::SetintegerGameValue(GC::gameSelectedLevelKey, currentLevelIndex + 1);
-    StartLoading(SceneManager::Get().ActiveSceneName());
+    if (GC::SelectionSaved()) StartLoading(SceneManager::Get().ActiveSceneName());
   } else {
     OnHome();
   }

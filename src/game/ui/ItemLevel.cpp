@@ -63,6 +63,7 @@ void ItemLevel::InitLevelItem() {
 void ItemLevel::OnLevel() {
   GC::PlayButtonSound();
   GC::SetintegerGameValue(GC::gameSelectedLevelKey, levelIndex);
+  if (!GC::SelectionSaved()) return;
   if (UIManager* ui = UIManager::Instance()) ui->GoToScreen(UIScreenType::Loading);
   if (UILoading* loading = Engine::Get().FindObjectOfType<UILoading>()) loading->Init();
 }

@@ -11,10 +11,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
@@ -27,6 +31,7 @@ namespace {
 constexpr int kApplicationId = 0x534B5052;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kLockedBusyTimeoutMs = 100;
 constexpr const char* kMemory = ":memory:";
 
 // STRICT with an ANY column keeps each value's storage class exactly as bound: an integer stays
@@ -67,8 +72,7 @@ bool FileIsAtFault(int rc) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:  // a folder in the way; a file this user may not use is caught before
       return true;
     default:
       return false;
@@ -79,6 +83,23 @@ std::string Describe(sqlite3* db, int rc) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return text + " (SQLite code " + std::to_string(rc) + ")";
 }
+
+/// Why this user cannot use an existing store or its folder ("" when nothing stands in the way).
+/// A healthy file without the permission is not damaged: it is left exactly as it is.
+std::string AccessProblem(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  if (std::filesystem::is_regular_file(file, ec) && ::access(path.c_str(), R_OK | W_OK) != 0)
+    return std::string("this user may not ") + (::access(path.c_str(), R_OK) != 0 ? "read" : "write") + " the file: " +
+           std::strerror(errno);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  // The journal files beside the store must be made in its folder.
+  if (std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "this user may not make files in its folder " + folder.string() + ": " + std::strerror(errno);
+  return std::string();
+}
+
+bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -273,6 +294,12 @@ Prefs::ConnectResult Prefs::Connect(const std::string& file, std::string& reason
   };
   // SQLite would open a file that is not a database, fail, and on closing delete the -wal beside
   // it; checking the header first leaves such a file and its companions untouched for the move.
+  if (!inMemory) {
+    if (std::string problem = AccessProblem(file); !problem.empty()) {
+      reason = problem;
+      return ConnectResult::Failed;
+    }
+  }
   if (!inMemory && !HasDatabaseHeader(file)) return fail(SQLITE_NOTADB, "it is not an SQLite database");
 
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -365,8 +392,11 @@ Prefs::Batch::Batch(Prefs& s) : store(s) {
   if (store.openBatches++ > 0 || !store.db) return;
   char* error = nullptr;
   // IMMEDIATE takes the write lock now, so the commit at the end cannot fail for a busy reader.
-  store.batchBegun = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) == SQLITE_OK;
-  if (!store.batchBegun)
+  const int rc = sqlite3_exec(store.db, "BEGIN IMMEDIATE", nullptr, nullptr, &error);
+  store.batchBegun = rc == SQLITE_OK;
+  if (IsBusy(rc))
+    store.ReportLocked();
+  else if (!store.batchBegun)
     Log::Warning("Cannot group the next preference writes in " + store.path + " (" + (error ? error : "?") +
                  "); each is saved on its own.");
   sqlite3_free(error);
@@ -440,11 +470,36 @@ std::string Prefs::GetString(std::string_view key) {
   return ColumnText(row, 0);
 }
 
+void Prefs::ReportLocked() {
+  if (locked) return;
+  locked = true;
+  // Waiting the full time at every write would freeze the game at each press while the lock lasts.
+  sqlite3_busy_timeout(db, kLockedBusyTimeoutMs);
+  Log::Error("Saved preferences " + path +
+             " are locked by another program (is a second Skirmish running?); values written until it lets go "
+             "keep their previous ones and a mission does not start. Close the other program.");
+}
+
+bool Prefs::WriteFailed(std::string_view key) const { return failedKeys.count(std::string(key)) > 0; }
+
 bool Prefs::Store(std::string_view key, sqlite3_stmt* bound) {
   StatementUse use{bound};
   Bind(bound, 1, key);
   int rc = sqlite3_step(bound);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    if (!failedKeys.empty()) failedKeys.erase(std::string(key));
+    if (locked) {
+      locked = false;
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      Log::Info("Saved preferences " + path + " are no longer locked; values are saved again.");
+    }
+    return true;
+  }
+  failedKeys.emplace(key);
+  if (IsBusy(rc)) {
+    ReportLocked();
+    return false;
+  }
   Log::Error("Cannot save preference \"" + std::string(key) + "\" to " + path + ": " + Describe(db, rc) +
              "; it keeps its previous value.");
   return false;

@@ -32,8 +32,10 @@ class Prefs {
   /// Opens (or creates) the database file at `path`. Never fails: a file that cannot be opened,
   /// is not a database, fails its integrity check or has another schema is renamed aside to
   /// `path + ".corrupt-YYYYMMDD-HHMMSS"` (with its -wal and -shm files), one error line names both
-  /// paths, and the store starts empty in a new file. If even that is impossible (the folder is
-  /// not writable, the file is locked), the store runs in memory for this run and `Unsaved()` says so.
+  /// paths, and the store starts empty in a new file. A healthy file this user may not read or
+  /// write (or whose folder it may not write) is never moved: like a file that cannot be moved or
+  /// is locked, the store then runs in memory for this run, one error line says what stands in the
+  /// way, and `Unsaved()` says so.
   static std::unique_ptr<Prefs> Open(const std::string& path);
   /// An empty store that lives in memory only; for tests and tools.
   static std::unique_ptr<Prefs> OpenInMemory();
@@ -66,6 +68,9 @@ class Prefs {
   /// A NaN cannot be stored (SQLite keeps no NaN); it is refused with an error line.
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
+  /// True while the key's last write could not be saved (the store holds its older value): a
+  /// choice the game is about to act on was not kept. A later successful write clears it.
+  bool WriteFailed(std::string_view key) const;
 
   /// The key's type and value, or nothing when the key was never written.
   std::optional<PrefEntry> Find(std::string_view key);
@@ -108,6 +113,8 @@ class Prefs {
   sqlite3_stmt* Lookup(std::string_view key);
   bool Store(std::string_view key, sqlite3_stmt* bound);
   void WarnOnce(std::string_view key, const std::string& message);
+  /// One error line when another program holds the file locked, until a write succeeds again.
+  void ReportLocked();
 
   std::string path;
   std::string movedAsideTo;
@@ -116,6 +123,8 @@ class Prefs {
   sqlite3_stmt* selectValue = nullptr;
   sqlite3_stmt* upsertValue = nullptr;
   std::unordered_set<std::string> warnedKeys;
+  std::unordered_set<std::string> failedKeys;
+  bool locked = false;
   int openBatches = 0;
   bool batchBegun = false;
 };

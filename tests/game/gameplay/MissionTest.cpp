@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 
 #include "game/foundation/GameConfiguration.h"
 #include "game/gameplay/GamePlayController.h"
@@ -19,6 +22,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "support/TestFolder.h"
 
 namespace {
 using GC = GameConfiguration;
@@ -210,6 +214,55 @@ TEST_F(MissionTest, WinningPaysUnlocksAndReports) {
   EXPECT_EQ(gc->currentLevelIndex, 1);
   RunFor(5.1f);
   EXPECT_EQ(gc->txt_LevelReward->text, std::to_string(gc->levelReward)) << "the count-up ends on the reward";
+}
+
+/// Commits in the store's write-ahead log so far: each commit ends on a frame that records the
+/// database size (bytes 4..7 of its header); frames of an older log generation carry other salts.
+int CommitsInLog(const std::string& db) {
+  std::ifstream in(db + "-wal", std::ios::binary);
+  std::string log((std::istreambuf_iterator<char>(in)), {});
+  auto word = [&](size_t at) {
+    return (uint32_t(uint8_t(log[at])) << 24) | (uint32_t(uint8_t(log[at + 1])) << 16) |
+           (uint32_t(uint8_t(log[at + 2])) << 8) | uint32_t(uint8_t(log[at + 3]));
+  };
+  if (log.size() < 32) return 0;
+  const size_t page = word(8);
+  int commits = 0;
+  for (size_t at = 32; at + 24 + page <= log.size(); at += 24 + page)
+    if (word(at + 8) == word(16) && word(at + 12) == word(20) && word(at + 4) != 0) ++commits;
+  return commits;
+}
+
+TEST_F(MissionTest, TheEndOfAMissionIsOneCommit) {
+  for (int level : {1, 3, 5}) {  // the third and fifth also pay a bonus
+    TestFolder folder("sk-mission-store");
+    const std::string file = folder.File("prefs.db");
+    Prefs::SetCurrent(Prefs::Open(file));
+    engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
+    Start(level, 1);
+    RunUntil(2.0f);  // every soldier placed
+    Kill(gc->totalLevelEnemies);
+    RunFor(4.9f);
+    ASSERT_FALSE(Shown(gc->scrnLevelEnd));
+    const int before = CommitsInLog(file);
+    RunFor(0.2f);
+    ASSERT_TRUE(Shown(gc->scrnLevelEnd)); // level end: it shows 5 s after the last kill
+    EXPECT_EQ(CommitsInLog(file) - before, 1) << "level " << level << ": status, unlock and reward apart";
+    EXPECT_EQ(GC::GetGameIntegerGameValue("0_1_" + std::to_string(level)), 2);
+    EXPECT_EQ(GC::GetGameIntegerGameValue("0_1_" + std::to_string(level + 1)), 1);
+
+    // A lost mission pays its kills in one commit too.
+    Start(level, 1);
+    RunUntil(1.5f);
+    Kill(1);
+    gc->OnGameFail();
+    RunFor(0.9f);
+    const int beforeFail = CommitsInLog(file);
+    RunFor(0.2f);
+    ASSERT_TRUE(Shown(gc->scrnLevelEnd)); // level end: it shows 5 s after the last kill
+    EXPECT_EQ(CommitsInLog(file) - beforeFail, 1) << "level " << level;
+    Prefs::SetCurrent(Prefs::OpenInMemory());
+  }
 }
 
 TEST_F(MissionTest, ReplayingAnEarlierLevelSetsTheNextBackToUnlocked) {

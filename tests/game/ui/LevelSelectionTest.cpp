@@ -4,6 +4,8 @@
 
 #include "game/ui/MenuTestSupport.h"
 #include "game/ui/UILoading.h"
+#include <sqlite3.h>
+
 #include "platform/core/Log.h"
 
 namespace {
@@ -113,6 +115,36 @@ TEST_F(LevelScreenTest, ALevelPressStoresTheLevelAndStartsLoadingItsEnvironmentA
   } else {
     EXPECT_TRUE(log.Contains("\"GamePlay1\" does not exist")) << "the load of GamePlay1 was asked for";
   }
+}
+
+TEST_F(LevelScreenTest, NoMissionStartsOnAChoiceTheLockedStoreDidNotKeep) {
+  Prefs::SetCurrent(Prefs::Open(folder + "/prefs.db"));
+  OpenMenu();
+  OpenLevels(0, 1);
+  sqlite3* other = nullptr;  // another program holding the store's write lock
+  ASSERT_EQ(sqlite3_open((folder + "/prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ui->GoBack();
+  Settle();
+  ui->OnMode(2);  // not kept: the store still says mode 1
+  Settle();
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  LogCapture log;
+  Press(kLevels + "Levels0/Level1");
+  Settle();
+  EXPECT_EQ(Active(), UIScreenType::LevelSelection) << "the mission would have been played in mode 1";
+  EXPECT_TRUE(log.Contains("\"gameMode\" could not be saved"));
+
+  ui->GoBack();
+  Settle();
+  ui->OnMode(2);
+  Settle();
+  Press(kLevels + "Levels0/Level1");
+  Settle();
+  EXPECT_EQ(Active(), UIScreenType::Loading);
+  EXPECT_EQ(Stored(GC::gameModeKey), 2);
 }
 
 TEST_F(LevelScreenTest, AStoredEnvironmentWithoutAPageOffersNoLevelAndSaysSo) {

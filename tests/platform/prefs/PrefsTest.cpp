@@ -368,6 +368,104 @@ TEST_F(PrefsFileTest, UnreachableFileRunsInMemoryAndSaysSo) {
   EXPECT_EQ(ReadFile(folder.File("not a folder")), "x");
 }
 
+struct Denial {
+  const char* name;
+  fs::perms file, folder;
+  const char* says;
+};
+
+// A healthy store this user may not use: root ignores permissions, so as root the store is opened
+// by a child that has become the unprivileged "nobody".
+class PrefsPermissionTest : public PrefsFileTest, public testing::WithParamInterface<Denial> {};
+
+TEST_P(PrefsPermissionTest, IsLeftAloneAndTheGameRunsInMemory) {
+  {
+    auto prefs = Prefs::Open(file);
+    prefs->SetInt("coin", 700);
+  }
+  const std::string before = ReadFile(file);
+  fs::permissions(file, GetParam().file);
+  fs::permissions(folder.path, GetParam().folder);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::string failed;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) failed = "cannot become nobody";
+    if (failed.empty()) {
+      LogCapture log;
+      auto prefs = Prefs::Open(file);
+      if (!prefs->Unsaved()) failed += "the store claims to save; ";
+      if (prefs->StartedFresh()) failed += "the store was moved aside; ";
+      if (log.Count(GetParam().says) != 1 || log.Count(file) != 1) failed += "the message does not say what is wrong; ";
+      if (log.Contains("not an SQLite database")) failed += "a healthy store was called no database; ";
+      if (!prefs->SetInt("coin", 5) || prefs->GetInt("coin") != 5) failed += "the store in memory does not work; ";
+      if (!failed.empty())
+        for (const auto& line : log.Lines()) failed += "\n  " + line;
+    }
+    if (write(fds[1], failed.data(), failed.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string failed;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) failed.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(folder.path, fs::perms::owner_all);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(failed.empty()) << failed;
+  EXPECT_EQ(ReadFile(file), before);
+  for (const auto& entry : fs::directory_iterator(folder.path))
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+  EXPECT_EQ(Prefs::Open(file)->GetInt("coin"), 700);
+}
+
+constexpr fs::perms kOpenFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms kEveryone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kShutFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Denials, PrefsPermissionTest,
+    testing::Values(Denial{"Unreadable", fs::perms::none, kOpenFolder, "may not read the file: Permission denied"},
+                    Denial{"ReadOnly", kReadOnly, kOpenFolder, "may not write the file: Permission denied"},
+                    Denial{"FolderShut", kEveryone, kShutFolder, "may not make files in its folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFileTest, AStoreLockedByAnotherProgramSaysSoOnceAndRemembersWhatWasNotSaved) {
+  auto prefs = Prefs::Open(file);
+  ASSERT_TRUE(prefs->SetInt("selectedLevel", 1));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  LogCapture log;
+  EXPECT_FALSE(prefs->SetInt("selectedLevel", 7));
+  EXPECT_FALSE(prefs->SetInt("gameMode", 2));
+  {
+    Prefs::Batch batch(*prefs);
+    EXPECT_FALSE(prefs->SetInt("coin", 9));
+  }
+  EXPECT_EQ(log.Count("locked by another program"), 1) << "said once, not at every write";
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(prefs->WriteFailed("selectedLevel"));
+  EXPECT_EQ(prefs->GetInt("selectedLevel"), 1) << "the older value is kept";
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(prefs->SetInt("selectedLevel", 7));
+  EXPECT_FALSE(prefs->WriteFailed("selectedLevel"));
+  EXPECT_TRUE(prefs->WriteFailed("gameMode")) << "not written again yet";
+}
+
 TEST_F(PrefsFileTest, CurrentOpensTheDataFolderFileOnFirstUse) {
   auto previous = Prefs::SetCurrent(Prefs::OpenInMemory());
   Prefs::Current().SetInt("coin", 1);
