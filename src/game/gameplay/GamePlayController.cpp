@@ -245,6 +245,8 @@ Routine GamePlayController::SpawnLevelEnemies() {
       co_await Wait(0.25f);
     }
     allEnemiesInstantiated = true;
+    // The last soldier may already have fallen before the batch was counted as placed.
+    CheckLevelStatus();
   }
 }
 
@@ -256,6 +258,7 @@ Routine GamePlayController::SpawnRemainingEnemies() {
     co_await Wait(0.25f);
   }
   allEnemiesInstantiated = true;
+  CheckLevelStatus();
 }
 
 TemplateRef GamePlayController::GetRandomEnemy() {
@@ -569,8 +572,9 @@ void GamePlayController::PlayNextLevel() {
 }
 
 void GamePlayController::OnMedicalKit() {
+  // A dead player is past healing: in the second before the failure screen a kit would be lost.
   if (PlayerBody* body = fps.Get())
-    if (body->hitPoints < body->maxHitPoints && GC::GetGameIntegerGameValue(GC::gameMedicalKit) >= 1) {
+    if (!body->IsDead() && body->hitPoints < body->maxHitPoints && GC::GetGameIntegerGameValue(GC::gameMedicalKit) >= 1) {
       ApplyMedicalKit();
       GC::SetVariableIntegerGameValue(GC::gameMedicalKit, -1);
     }

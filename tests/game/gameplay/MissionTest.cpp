@@ -300,7 +300,7 @@ TEST_F(MissionTest, ThirdAndFifthLevelBonusesOnEveryWin) {
 
 TEST_F(MissionTest, DoubleRewardPaysThreeTimesInAll) {
   Start(1, 1);
-  RunUntil(0.5f);
+  RunUntil(1.5f);  // after the placement, whose end would count the kills set below
   gc->totalEnemiesKilledCount = 5;
   gc->rewardOffSet = 20;
   gc->InitLevelEndReward();
@@ -355,6 +355,32 @@ TEST_F(MissionTest, TheFirstEndSequenceToStartDecidesTheMission) {
   EXPECT_EQ(GC::GetGameIntegerGameValue("0_1_1"), 1) << "a lost mission writes no level status";
 }
 
+TEST_F(MissionTest, KillsBeforeTheBatchIsFlaggedAsPlacedStillEndTheMission) {
+  // Level 1's three soldiers all fall at 0.8 s; the batch is flagged as placed only at 1.0 s.
+  Start(1, 1);
+  RunUntil(0.8f);
+  ASSERT_EQ(Soldiers(), 3);
+  ASSERT_FALSE(gc->allEnemiesInstantiated);
+  Kill(3);
+  RunFor(6.0f);
+  EXPECT_EQ(gc->missionOutcome, MissionState::completed);
+  EXPECT_TRUE(Shown(gc->labelComplete));
+
+  // The same for the last kill of a second batch that is still being placed.
+  Start(1, 1, [](GamePlayController& c) {
+    c.levelEnemiesCount[0] = 12;
+    c.enemyAttributes.resize(10);
+  });
+  RunUntil(3.0f);
+  Kill(9);
+  RunFor(0.6f);
+  ASSERT_EQ(Soldiers(), 12);
+  ASSERT_FALSE(gc->allEnemiesInstantiated);
+  Kill(3);
+  RunFor(6.0f);
+  EXPECT_EQ(gc->missionOutcome, MissionState::completed);
+}
+
 TEST_F(MissionTest, PauseFreezesPlacementAndEndSequences) {
   Start(1, 1, [](GamePlayController& c) { c.levelEnemiesCount[0] = 6; });
   RunUntil(0.8f);
@@ -390,6 +416,15 @@ TEST_F(MissionTest, MedicalKitHealsUpToTheMaximum) {
   EXPECT_EQ(GC::GetGameIntegerGameValue(GC::gameMedicalKit), 1);
   gc->OnMedicalKit();
   EXPECT_EQ(GC::GetGameIntegerGameValue(GC::gameMedicalKit), 1) << "nothing spent at full health";
+
+  body->invulnerable = false;
+  DamageInfo hit;
+  hit.amount = 200;
+  body->ApplyDamage(hit);
+  ASSERT_TRUE(body->IsDead());
+  gc->OnMedicalKit();
+  EXPECT_EQ(GC::GetGameIntegerGameValue(GC::gameMedicalKit), 1) << "a dead player's kit is kept";
+  EXPECT_LE(body->hitPoints, 0.0f);
 }
 
 TEST_F(MissionTest, HealthReadoutTruncatesAndAlwaysEndsInHundred) {
