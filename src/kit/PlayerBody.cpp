@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/HitSignals.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -113,6 +114,7 @@ void PlayerBody::ApplyDamage(const DamageInfo& hit) {
   if (dead_ && hitPoints >= maxHitPoints) Revive();
   if (dead_ || invulnerable || hit.amount <= 0) return;
   hitPoints -= hit.amount;
+  HitSignals::PlayerHurt(hit.attackerPosition, hit.attacker != nullptr);
   if (hitPoints <= 0)
     Die();
   else

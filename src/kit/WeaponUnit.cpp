@@ -5,10 +5,14 @@
 
 #include "kit/Damage.h"
 #include "kit/InputState.h"
+#include "kit/Layers.h"
 #include "kit/LookController.h"
+#include "kit/NpcHealth.h"  // NpcHitZone.h reads the health inline
+#include "kit/NpcHitZone.h"
 #include "kit/PlayerBody.h"
 #include "kit/PlayerMover.h"
 #include "kit/SightZoom.h"
+#include "kit/SoldierAgent.h"
 #include "kit/CameraRig.h"
 #include "kit/WeaponKick.h"
 #include "kit/WeaponStock.h"
@@ -17,6 +21,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
+#include "platform/render/HitSignals.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace {
@@ -127,6 +132,10 @@ bool WeaponUnit::Fire() {
     info.force = force;
     info.bodyPart = struck;
     target->ApplyDamage(info);
+    // The crosshair confirms a hit on an enemy's body; a companion takes none of the player's shots.
+    if (owner && struck->layer() == Layers::HitZone)
+      if (NpcHitZone* zone = struck->GetComponent<NpcHitZone>())
+        if (SoldierAgent* agent = zone->agent(); agent && !agent->IsPlayerCompanion()) HitSignals::HitConfirmed();
   }
 
   if (kick) kick->Shot(*this);

@@ -5,6 +5,7 @@
 #include "kit/SightZoom.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
+#include "platform/render/HitSignals.h"
 
 namespace kit_test {
 namespace {
@@ -63,6 +64,22 @@ TEST_F(KitRange, HitsHurtUntilDeathWhichIsReportedOnce) {
   body->ApplyDamage(hit);
   body->ApplyDamage(hit);
   EXPECT_EQ(hooks.deaths, 2) << "every life ends with one report";
+}
+
+TEST_F(KitRange, AHitShowsWhereItCameFromOnlyWhenItHurts) {
+  HitSignals::Clear();
+  DamageInfo hit;
+  hit.amount = 10;
+  hit.attacker = player;  // any object: the hit has a shooter
+  hit.attackerPosition = {5, 1, 5};
+  body->invulnerable = true;
+  body->ApplyDamage(hit);
+  EXPECT_EQ(HitSignals::Live().flashes, 0) << "a hit that does nothing shows nothing";
+  body->invulnerable = false;
+  body->ApplyDamage(hit);
+  EXPECT_EQ(HitSignals::Live().flashes, 1);
+  EXPECT_EQ(HitSignals::Live().sources, 1);
+  HitSignals::Clear();
 }
 
 TEST_F(KitRange, DeadPlayerNeitherShootsNorMoves) {

@@ -11,6 +11,7 @@
 #include "platform/render/AdScreen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
+#include "platform/render/HitSignals.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -193,6 +194,7 @@ FrameStats DrawSceneFrame(Renderer& renderer, int width, int height, uint32_t ta
         renderer.DrawPrimitive(m->primitive, m->WorldMatrix(), Rgba(m->color), m->unlit);
       }
       Effects::Draw(renderer);
+      HitSignals::Draw(renderer, width, height, camera->transform()->position(), camera->transform()->rotation());
     } else {
       // A scene without a camera (a menu made only of UI) shows its canvases over black.
       renderer.UseSky(false);

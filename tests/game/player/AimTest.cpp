@@ -7,6 +7,7 @@
 #include "kit/NpcHealth.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/HitSignals.h"
 #include "platform/ui/Image.h"
 
 namespace player_test {
@@ -42,6 +43,32 @@ TEST_F(AimTest, AutoShootFiresOnAnEnemyBodyPartButNeverOnACompanion) {
   engine.RunSeconds(0.5f);
   EXPECT_EQ(Fired(), before) << "a companion is never shot by auto-shoot";
   EXPECT_FALSE(Aimed());
+}
+
+TEST_F(AimTest, AHitOnAnEnemyMarksTheCrosshairAndOnACompanionDoesNot) {
+  HitSignals::Clear();
+  controls.fire = true;
+  engine.RunFrames(2);
+  controls.fire = false;
+  ASSERT_GT(Fired(), 0);
+  EXPECT_EQ(HitSignals::Live().markers, 1);
+
+  HitSignals::Clear();
+  enemy->GetComponent<StubSoldier>()->companion = true;
+  engine.RunSeconds(0.5f);
+  controls.fire = true;
+  engine.RunFrames(2);
+  controls.fire = false;
+  EXPECT_EQ(HitSignals::Live().markers, 0);
+
+  HitSignals::Clear();
+  enemy->SetActive(false);  // the shot meets the backdrop
+  engine.RunSeconds(0.5f);
+  controls.fire = true;
+  engine.RunFrames(2);
+  controls.fire = false;
+  EXPECT_EQ(HitSignals::Live().markers, 0);
+  HitSignals::Clear();
 }
 
 TEST_F(AimTest, EmptySkyReleasesTheFireControlEvenWhileHeld) {
