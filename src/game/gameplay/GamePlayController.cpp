@@ -471,7 +471,13 @@ void GamePlayController::InitLevelEndReward() {
 
 void GamePlayController::OnDoubleReward() {
   ShowObject(btnDoubleReward, false);
-  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewarded([this] { DoubleReward(); });
+  // The reward comes when the video ends; by then the player may have left the mission (home in the
+  // same frame, or a scene load under the video): a mission that is gone is owed nothing.
+  Ref<GamePlayController> self(this);
+  if (AdsManager* ads = AdsManager::Instance())
+    ads->ShowRewarded([self] {
+      if (GamePlayController* gc = self.Get()) gc->DoubleReward();
+    });
   GC::PlayButtonSound();
 }
 

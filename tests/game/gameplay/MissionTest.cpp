@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/ads/AdsManager.h"
 #include "game/foundation/GameConfiguration.h"
 #include "game/gameplay/GamePlayController.h"
 #include "game/npc/AI.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/AdNetworkSystem.h"
 #include "platform/ui/Text.h"
 #include "support/TestFolder.h"
 
@@ -311,6 +313,33 @@ TEST_F(MissionTest, DoubleRewardPaysThreeTimesInAll) {
   EXPECT_EQ(gc->levelReward, 300);
   RunFor(6.0f);
   EXPECT_EQ(gc->txt_LevelReward->text, "300");
+}
+
+TEST_F(MissionTest, TripleRewardThenHomeBeforeTheVideoEndsPaysNothingMore) {
+  LocalAdNetwork& network = engine.GetSystem<AdNetworkSystem>().network();
+  network.SetUnitConfig(AdKind::Rewarded, {0, 0, 1});
+  LocalAdNetwork::Creative video;
+  video.picture = "ads/test.png";
+  video.seconds = 2;
+  network.SetCreatives(AdKind::Rewarded, {video});
+  auto* ads = engine.CreateObject("AdsManager", 0)->AddComponent<AdsManager>();
+  ads->rewardedAdID = "mission-test-rewarded";
+  Start(1, 1);
+  RunUntil(0.5f);
+  ASSERT_TRUE(ads->hasRewarded);
+  gc->totalEnemiesKilledCount = 3;
+  gc->InitLevelEndReward();
+  const int coins = Coins();
+
+  gc->OnDoubleReward();
+  ASSERT_TRUE(network.CurrentOverlay().has_value()) << "the video is up";
+  gc->OnHome();  // in the same frame, before the ad takes the screen
+  for (int i = 0; i < 600 && SceneManager::Get().ActiveSceneName() != "Main"; ++i) engine.Step();
+  ASSERT_EQ(SceneManager::Get().ActiveSceneName(), "Main");
+  ASSERT_EQ(engine.FindObjectOfType<GamePlayController>(true), nullptr) << "the mission's controller is gone";
+  for (int i = 0; i < 600 && network.CurrentOverlay(); ++i) engine.Step();  // watched to the end
+  EXPECT_FALSE(network.CurrentOverlay().has_value());
+  EXPECT_EQ(Coins(), coins) << "the reward of a mission that was left is not paid";
 }
 
 TEST_F(MissionTest, LosingHidesSoldiersAndPaysTheKills) {
