@@ -1,5 +1,6 @@
 #include "game/ads/AdsManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "game/foundation/GameConfiguration.h"
@@ -179,12 +180,14 @@ void AdsManager::ShowInterstitial() {
 // ---------------------------------------------------------------- rewarded video
 
 void AdsManager::RequestRewarded(const std::string& id) {
+  CancelInvoke("RequestRewarded");
   rewardedAd = Client().MakeRewarded(id);
   LoadRewardedAd();
 }
 
 void AdsManager::LoadRewardedAd() {
   rewardedAd->onLoaded = [this] { HandleRewardedAdLoaded(); };
+  rewardedAd->onFailedToLoad = [this](const std::string& m) { HandleRewardedAdFailedToLoad(m); };
   rewardedAd->onOpening = [this] { HandleRewardedAdOpening(); };
   rewardedAd->onFailedToShow = [this](const std::string& m) { HandleRewardedAdFailedToShow(m); };
   rewardedAd->onRewardEarned = [this](const AdReward& r) { HandleUserEarnedReward(r); };
@@ -198,11 +201,17 @@ void AdsManager::ShowRewarded(std::function<void()> action) {
   successReward = std::move(action);
 }
 
+bool AdsManager::IsRewardedReady() const { return rewardedAd && rewardedAd->IsLoaded(); }
+
 void AdsManager::SetEvent(const std::string& eventName) { Analytics::LogEvent(eventName); }
 
 // ---------------------------------------------------------------- handlers
 
-void AdsManager::HandleOnAdLoaded(Sender) { Log::Info("HandleAdLoaded event received"); }
+void AdsManager::HandleOnAdLoaded(Sender sender) {
+  Log::Info("HandleAdLoaded event received");
+  // A retry still pending from an earlier failure would throw this good ad away.
+  CancelInvoke(sender == Sender::Banner ? "RequestBanner" : "RequestInterstital");
+}
 
 void AdsManager::HandleOnAdFailedToLoad(Sender sender, const std::string&) {
   Log::Info("HandleFailedToReceiveAd event received with message: ");
@@ -231,6 +240,16 @@ void AdsManager::HandleOnAdClosed(Sender sender) {
 void AdsManager::HandleRewardedAdLoaded() {
   Log::Info("HandleRewardedAdLoaded event received");
   hasRewarded = true;
+  rewardedRetryDelay = kRetryDelay;
+}
+
+void AdsManager::HandleRewardedAdFailedToLoad(const std::string& message) {
+  Log::Info("HandleRewardedAdFailedToLoad event received with message: " + message);
+  // Without a new request the free-coin packs and the triple reward would stay empty for the rest
+  // of the session; asking less often each time keeps a network without fill from being hammered.
+  std::string id = testMode ? sampleRewardedId : rewardedAdID;
+  Invoke("RequestRewarded", rewardedRetryDelay, [this, id] { RequestRewarded(id); });
+  rewardedRetryDelay = std::min(2 * rewardedRetryDelay, kRewardedRetryMax);
 }
 
 void AdsManager::HandleRewardedAdOpening() { Log::Info("HandleRewardedAdOpening event received"); }

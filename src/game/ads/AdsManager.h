@@ -71,6 +71,9 @@ class AdsManager : public Behaviour {
   /// the end: capture Refs, not raw pointers.
   void ShowRewarded(std::function<void()> action);
   bool HasRewardedVideo() const { return hasRewarded; }
+  /// A rewarded video is loaded and can be shown now. `hasRewarded` only says one loaded once; a
+  /// button that offers a video (the triple reward, a free-coin pack) asks this.
+  bool IsRewardedReady() const;
   /// One analytics event with this name and no parameters.
   void SetEvent(const std::string& eventName);
 
@@ -79,8 +82,11 @@ class AdsManager : public Behaviour {
   void OnDeclineConsent();
   void OnClickPrivacyPolicyBtn();
 
-  /// Seconds after a failed banner or interstitial load before it is asked again.
+  /// Seconds after a failed banner or interstitial load before it is asked again; also the first
+  /// wait after a failed rewarded load, which doubles with every failure in a row up to
+  /// kRewardedRetryMax.
   static constexpr float kRetryDelay = 10.0f;
+  static constexpr float kRewardedRetryMax = 160.0f;
 
  private:
   void CheckConsentOnStartUp();
@@ -104,6 +110,7 @@ class AdsManager : public Behaviour {
   void HandleOnAdOpened(Sender sender);
   void HandleOnAdClosed(Sender sender);
   void HandleRewardedAdLoaded();
+  void HandleRewardedAdFailedToLoad(const std::string& message);
   void HandleRewardedAdOpening();
   void HandleRewardedAdFailedToShow(const std::string& message);
   void HandleRewardedAdClosed();
@@ -112,4 +119,5 @@ class AdsManager : public Behaviour {
   /// The unit the current interstitial was made from; a fresh object is made from it after a close.
   std::string interstitialUnit;
   bool initialised = false;
+  float rewardedRetryDelay = kRetryDelay;
 };

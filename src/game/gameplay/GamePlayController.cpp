@@ -104,9 +104,11 @@ void SendEvent(const std::string& name) {
 void ShowInterstitialAd() {
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
 }
+// Offered only while a video can be shown: `hasRewarded` stays true after a later load failed,
+// and a button that then does nothing would only disappoint.
 bool RewardedVideoLoaded() {
   AdsManager* ads = AdsManager::Instance();
-  return ads && ads->hasRewarded;
+  return ads && ads->hasRewarded && ads->IsRewardedReady();
 }
 }  // namespace
 

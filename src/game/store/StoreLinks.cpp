@@ -24,8 +24,10 @@ void GoToScreen(UIScreenType screen) {
 }
 
 bool HasRewarded() {
+  // A video ready now, not merely one loaded once: otherwise the pack's press does nothing at all,
+  // where the "Sorry" popup at least tells the player.
   AdsManager* ads = AdsManager::Instance();
-  return ads && ads->hasRewarded;
+  return ads && ads->hasRewarded && ads->IsRewardedReady();
 }
 
 void ShowRewarded(std::function<void()> action) {

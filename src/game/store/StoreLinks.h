@@ -19,7 +19,7 @@ void DismissPopup();
 /// Refreshes the menu's coin display; every coin change made in the menu is followed by it.
 void InitCoins();
 void GoToScreen(UIScreenType screen);
-/// True once any rewarded video has loaded (it stays true even while none is ready).
+/// A rewarded video is ready to show now.
 bool HasRewarded();
 /// Shows a rewarded video if one is ready; `action` runs only if the player watches it to the end.
 void ShowRewarded(std::function<void()> action);

@@ -172,17 +172,48 @@ TEST_F(AdsManagerTest, ShowRewardedWithNothingLoadedNeverRunsTheAction) {
   EXPECT_EQ(runs, 0) << "not now, and not once a video has loaded";
   EXPECT_FALSE(network().CurrentOverlay());
 
-  // A video that never fills: hasRewarded stays what it was, the action never runs.
+  // A video that does not fill: the action never runs, and the video is asked for again 10 s after
+  // the failure, then 20 s, then 40 s, until one loads.
   network().SetUnitConfig(AdKind::Rewarded, {1.0f, 1.0f, 0.0f});
   Engine::Get().DestroyImmediate(ads->gameObject());
   Prefs::SetCurrent(Prefs::OpenInMemory());
+  network().ClearRequests();
   ads = Start(R"("rewardedAdID": "r")");
-  engine.RunSeconds(1.5f);
+  engine.RunSeconds(1.5f);  // failed at 1 s
   ads->ShowRewarded([&] { ++runs; });
-  engine.RunSeconds(30);
-  EXPECT_EQ(runs, 0);
   EXPECT_FALSE(ads->hasRewarded);
-  EXPECT_EQ(RequestsOf(AdKind::Rewarded).size(), 2u) << "a failed rewarded load is not asked again";
+  EXPECT_FALSE(ads->IsRewardedReady());
+  struct Due {
+    float runTo;  // seconds since the start
+    size_t requests;
+  };
+  float now = 1.5f;
+  for (Due d : {Due{10.8f, 1}, Due{11.2f, 2}, Due{31.8f, 2}, Due{32.2f, 3}, Due{72.8f, 3}}) {
+    engine.RunSeconds(d.runTo - now);
+    now = d.runTo;
+    EXPECT_EQ(RequestsOf(AdKind::Rewarded).size(), d.requests) << "at " << now << " s";
+  }
+  network().SetUnitConfig(AdKind::Rewarded, {1.0f, 1.0f, 1.0f});
+  engine.RunSeconds(1.6f);  // the retry at 73 s fills at 74 s
+  EXPECT_EQ(RequestsOf(AdKind::Rewarded).size(), 4u);
+  EXPECT_TRUE(ads->IsRewardedReady());
+  EXPECT_TRUE(ads->hasRewarded);
+  EXPECT_EQ(RequestsOf(AdKind::Rewarded).back().unitId, "r");
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(AdsManagerTest, AnInterstitialThatLoadsWhileARetryIsPendingIsKept) {
+  network().SetUnitConfig(AdKind::Interstitial, {1.0f, 1.0f, 0.0f});
+  AdsManager* ads = Start(R"("interstitialID": "i")");
+  engine.RunSeconds(1.5f);  // failed; the retry is due at 11 s
+  network().SetUnitConfig(AdKind::Interstitial, {1.0f, 1.0f, 1.0f});
+  ads->ShowInterstitial();  // nothing to show: loads again at once
+  engine.RunSeconds(1.5f);
+  ASSERT_TRUE(ads->interstitial && ads->interstitial->IsLoaded());
+  engine.RunSeconds(10);  // past the old retry's time
+  EXPECT_EQ(RequestsOf(AdKind::Interstitial).size(), 2u) << "the stale retry asked again";
+  ads->ShowInterstitial();
+  EXPECT_TRUE(network().CurrentOverlay()) << "the stale retry threw the loaded interstitial away";
 }
 
 TEST_F(AdsManagerTest, EachRewardedVideoRunsItsOwnActionAndTheNextIsRequestedOnClose) {

@@ -315,7 +315,8 @@ TEST_F(MissionTest, DoubleRewardPaysThreeTimesInAll) {
   EXPECT_EQ(gc->txt_LevelReward->text, "300");
 }
 
-TEST_F(MissionTest, TripleRewardThenHomeBeforeTheVideoEndsPaysNothingMore) {
+/// An ads manager kept across loads whose rewarded videos load at once and run two seconds.
+AdsManager* AddAdsManager(Engine& engine) {
   LocalAdNetwork& network = engine.GetSystem<AdNetworkSystem>().network();
   network.SetUnitConfig(AdKind::Rewarded, {0, 0, 1});
   LocalAdNetwork::Creative video;
@@ -324,6 +325,41 @@ TEST_F(MissionTest, TripleRewardThenHomeBeforeTheVideoEndsPaysNothingMore) {
   network.SetCreatives(AdKind::Rewarded, {video});
   auto* ads = engine.CreateObject("AdsManager", 0)->AddComponent<AdsManager>();
   ads->rewardedAdID = "mission-test-rewarded";
+  return ads;
+}
+
+TEST_F(MissionTest, TheTripleRewardIsOfferedOnlyWhileAVideoIsReady) {
+  AdsManager* ads = AddAdsManager(engine);
+  LocalAdNetwork& network = engine.GetSystem<AdNetworkSystem>().network();
+  Start(1, 1);
+  RunUntil(0.5f);
+  ASSERT_TRUE(ads->IsRewardedReady());
+  // A video watched in the menu; the one asked for after it does not fill.
+  network.SetUnitConfig(AdKind::Rewarded, {0, 0, 0});
+  ads->ShowRewarded([] {});
+  for (int i = 0; i < 300 && network.CurrentOverlay(); ++i) engine.Step();
+  engine.Step();
+  ASSERT_TRUE(ads->hasRewarded);
+  ASSERT_FALSE(ads->IsRewardedReady());
+  RunUntil(1.5f);  // every soldier placed
+  Kill(gc->totalLevelEnemies);
+  RunFor(5.1f);
+  ASSERT_TRUE(Shown(gc->scrnLevelEnd));
+  EXPECT_FALSE(Shown(gc->btnDoubleReward)) << "a button that can show no video";
+
+  network.SetUnitConfig(AdKind::Rewarded, {0, 0, 1});
+  RunFor(11);  // the retry loads one
+  ASSERT_TRUE(ads->IsRewardedReady());
+  Start(1, 1);
+  RunUntil(1.5f);
+  Kill(gc->totalLevelEnemies);
+  RunFor(5.1f);
+  EXPECT_TRUE(Shown(gc->btnDoubleReward));
+}
+
+TEST_F(MissionTest, TripleRewardThenHomeBeforeTheVideoEndsPaysNothingMore) {
+  AdsManager* ads = AddAdsManager(engine);
+  LocalAdNetwork& network = engine.GetSystem<AdNetworkSystem>().network();
   Start(1, 1);
   RunUntil(0.5f);
   ASSERT_TRUE(ads->hasRewarded);

@@ -101,12 +101,23 @@ TEST_F(UiMoneyTest, TheRewardGoesToThePackWhoseVideoWasShown) {
   Open();
   Press("Triple");
   engine.RunSeconds(3);
-  Press("Single");  // pressed while the triple pack's video plays: no second video, no popup
+  Press("Single");  // pressed while the triple pack's video plays: no second video is ready
   engine.RunSeconds(9);
   EXPECT_EQ(Info("Triple"), " 1/3");
   EXPECT_EQ(Info("Single"), " 0/1");
   EXPECT_EQ(Coins(), 0);
-  EXPECT_FALSE(PopupUp());
+}
+
+TEST_F(UiMoneyTest, AfterTheNextVideoFailsToLoadAPackSaysSorryInsteadOfDoingNothing) {
+  Open();
+  FixLoads(engine, 0.0f);
+  Watch("Single");  // paid; the video asked for next does not fill
+  ASSERT_EQ(Coins(), 100);
+  ASSERT_TRUE(AdsManager::Instance()->hasRewarded) << "one video did load once";
+  Press("Single");
+  EXPECT_TRUE(PopupUp()) << "no video is ready: the player is told so";
+  engine.RunSeconds(12);
+  EXPECT_EQ(Coins(), 100);
 }
 
 TEST_F(UiMoneyTest, NoRewardedVideoShowsTheSorryPopupAndChangesNothing) {
