@@ -214,10 +214,15 @@ def panel(name, color, children, active=False, stretch=True, size=(0, 0)):
 
 TOUCH = "HUD/TouchPad/Controls/"
 
+# The banner stays up over the mission and takes the presses that land on it: nothing to press or
+# read lies in the bottom strip it needs (50 reference pixels, and a margin).
+BANNER_CLEAR = 62
 
-def touch_area(name, anchor_min, anchor_max, children=()):
+
+def touch_area(name, anchor_min, anchor_max, children=(), bottom=0):
     o = {"name": name, "components": [
-        {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "sizeDelta": [0, 0]},
+        {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+         "anchoredPosition": [0, bottom / 2], "sizeDelta": [0, -bottom]},
         {"type": "Image", "color": "#00000000"}, {"type": "TouchArea"}]}
     if children:
         o["children"] = list(children)
@@ -240,7 +245,7 @@ def touch_layer():
         ui("StickBase", BL, rest, (180, 180), [{"type": "Image", "sprite": "stick_base", "color": "#ffffff90", "raycastTarget": False}], [
             ui("StickKnob", (0.5, 0.5), (0, 0), (80, 80), [{"type": "Image", "sprite": "stick_knob", "color": "#ffffffc0", "raycastTarget": False}])])])
     controls = ui("Controls", stretch=True, active=False, children=[
-        touch_area("LookArea", (0.5, 0), (1, 1)),
+        touch_area("LookArea", (0.5, 0), (1, 1), bottom=BANNER_CLEAR),
         stick,
         button("btn_Fire", "FIRE", BR, (-90, 150), (120, 90), [], color="#8a2a1acc", font=26),
         button("btn_FireLeft", "FIRE", BL, (380, 330), (100, 80), [], color="#8a2a1acc"),
@@ -310,17 +315,17 @@ def hud_objects():
     level_end = panel("scrnLevelEnd", "#10161fee", [
         text("labelComplete", "MISSION COMPLETE", C, (0, 220), (700, 80), 54, "#9cf29c", bold=True),
         text("labelFail", "MISSION FAILED", C, (0, 220), (700, 80), 54, "#ff8a80", bold=True, active=False),
-        text("lbl_Reward", "REWARD", C, (-120, 120), (200, 40), 24, "#e0e0e0"),
-        text("txt_LevelReward", "0", C, (120, 120), (200, 48), 36, "#ffd54f", bold=True),
-        text("lbl_Gold", "COINS", C, (-120, 70), (200, 40), 24, "#e0e0e0"),
-        text("txt_TotalGold", "0", C, (120, 70), (200, 48), 30, bold=True),
-        ui("levelEndReward", C, (0, -10), (520, 70), [{"type": "Image", "color": "#2b3f5c"}], [
+        text("lbl_Reward", "REWARD", C, (-120, 135), (200, 40), 24, "#e0e0e0"),
+        text("txt_LevelReward", "0", C, (120, 135), (200, 48), 36, "#ffd54f", bold=True),
+        text("lbl_Gold", "COINS", C, (-120, 85), (200, 40), 24, "#e0e0e0"),
+        text("txt_TotalGold", "0", C, (120, 85), (200, 48), 30, bold=True),
+        ui("levelEndReward", C, (0, 10), (520, 70), [{"type": "Image", "color": "#2b3f5c"}], [
             text("pnlWeapon", "BONUS: M4 RIFLE UNLOCKED", size=(520, 70), font=26, color="#ffd54f", active=False),
             text("pnlCoin", "BONUS: +2000 COINS", size=(520, 70), font=26, color="#ffd54f", active=False)], active=False),
-        button("btnNext", "NEXT LEVEL", C, (200, -110), (240, 64), [call("PlayNextLevel")], color="#2e7d32"),
-        button("btnDoubleReward", "TRIPLE REWARD (VIDEO)", C, (0, -190), (360, 60), [], color="#8e5b00", font=20),
-        button("btn_Replay", "REPLAY", C, (-200, -110), (240, 64), [call("OnReplay")]),
-        button("btn_Home", "HOME", C, (0, -270), (200, 56), [call("OnHome")]),
+        button("btnNext", "NEXT LEVEL", C, (250, -80), (220, 64), [call("PlayNextLevel")], color="#2e7d32"),
+        button("btnDoubleReward", "TRIPLE REWARD (VIDEO)", C, (0, -160), (360, 60), [], color="#8e5b00", font=20),
+        button("btn_Replay", "REPLAY", C, (-250, -80), (220, 64), [call("OnReplay")]),
+        button("btn_Home", "HOME", C, (0, -80), (200, 64), [call("OnHome")]),
     ])
     level_end["components"].append({"type": "AudioSource", "playOnAwake": True})
     loading = panel("scrnLoading", "#0b0f14", [

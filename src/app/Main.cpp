@@ -26,6 +26,29 @@
 #include "platform/ui/Canvas.h"
 
 namespace {
+/// "2520x1080" -> 2520, 1080; false for anything else or a size no picture can have.
+bool ParseSize(const std::string& s, int& width, int& height) {
+  char* end = nullptr;
+  long w = std::strtol(s.c_str(), &end, 10);
+  if (end == s.c_str() || (*end != 'x' && *end != 'X')) return false;
+  const char* rest = end + 1;
+  long h = std::strtol(rest, &end, 10);
+  if (end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+[[maybe_unused]] const bool screenshotSizeOption = [] {
+  ExtraOptions().push_back({"screenshot-size", true,
+                            "WIDTHxHEIGHT of the --screenshot picture (default 1280x720); the run lays its UI out for it",
+                            [](const std::string& v) {
+                              int w = 0, h = 0;
+                              if (ParseSize(v, w, h)) return std::string();
+                              return "--screenshot-size needs WIDTHxHEIGHT, 1 to 16384 each, not \"" + v + "\"";
+                            }});
+  return true;
+}();
 
 std::string DefaultAssets(const char* argv0) {
   // Next to the executable's source tree when run from a build folder; else ./assets.
@@ -127,6 +150,12 @@ int main(int argc, char** argv) {
 
   // A picture needs no window: it is drawn offscreen after a headless run.
   if (!opt.screenshot.empty()) opt.headless = true;
+  int shotWidth = 1280, shotHeight = 720;
+  if (auto size = opt.extra.find("screenshot-size"); size != opt.extra.end()) {
+    ParseSize(size->second, shotWidth, shotHeight);  // the command line refused a bad one
+    // The run's presses and popups then land where the picture shows them.
+    Canvas::SetScreenSize({static_cast<float>(shotWidth), static_cast<float>(shotHeight)});
+  }
   if (!opt.headless && !WindowAvailable()) {
     std::fprintf(stderr,
                  "skirmish: no window can be opened here (no display, or this build has no renderer).\n"
@@ -192,7 +221,7 @@ int main(int argc, char** argv) {
       for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
   }
   if (!opt.screenshot.empty()) {
-    if (RenderScreenshot(opt.screenshot, 1280, 720))
+    if (RenderScreenshot(opt.screenshot, shotWidth, shotHeight))
       std::printf("screenshot=%s\n", opt.screenshot.c_str());
     else {
       std::fprintf(stderr, "skirmish: could not take the picture %s (see the log above)\n", opt.screenshot.c_str());

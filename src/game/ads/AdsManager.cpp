@@ -13,7 +13,6 @@
 #include "platform/services/Application.h"
 #include "platform/ui/NamedEnum.h"
 
-SK_NAMED_ENUM(BannerPlace, "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Centre", "Custom");
 
 SK_COMPONENT(AdsManager, "AdsManager") {
   f.Field("loadScene", &AdsManager::loadScene);

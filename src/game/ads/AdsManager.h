@@ -11,6 +11,9 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/AdClient.h"
+#include "platform/ui/NamedEnum.h"
+
+SK_NAMED_ENUM(BannerPlace, "Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Centre", "Custom");
 
 class AdsManager : public Behaviour {
  public:
