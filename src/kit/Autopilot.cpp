@@ -16,6 +16,8 @@ SK_COMPONENT(Autopilot, "Autopilot") {
   f.Field("aimGain", &Autopilot::aimGain);
   f.Field("engageDistance", &Autopilot::engageDistance);
   f.Field("fireCone", &Autopilot::fireCone);
+  f.Field("standLimit", &Autopilot::standLimit);
+  f.Field("pressOnTime", &Autopilot::pressOnTime);
 }
 
 namespace {
@@ -89,7 +91,10 @@ void Autopilot::Update() {
   Vec3 facing = body->AimDirection();
 
   Vec3 lookAt = toTarget;
-  bool walk = !visible || distance > engageDistance;
+  const double now = Time::timeAsDouble();
+  if (lastShotOrMove_ < 0) lastShotOrMove_ = now;
+  bool pressingOn = now < pressOnUntil_;
+  bool walk = !visible || distance > engageDistance || pressingOn;
   if (walk) {
     // Follow the navigation path; re-plan twice a second.
     if (Time::timeAsDouble() >= nextPath_ || corners_.empty()) {
@@ -110,7 +115,7 @@ void Autopilot::Update() {
     c.moveY = glm::dot(dir, fwd);
     c.moveX = glm::dot(dir, right);
     c.sprint = !visible && glm::length(way) > 10;
-    state_ = visible ? "closing in" : "searching";
+    state_ = pressingOn ? "pressing on" : visible ? "closing in" : "searching";
   } else {
     state_ = "fighting";
   }
@@ -120,4 +125,11 @@ void Autopilot::Update() {
   c.lookX += Math::Clamp(yawErr * aimGain, -20.0f, 20.0f);
   c.lookY += Math::Clamp(-pitchErr * aimGain, -20.0f, 20.0f);  // positive looks up
   if (visible && std::abs(yawErr) < fireCone && std::abs(pitchErr) < fireCone * 1.5f) c.fire = true;
+  // A player who only stands and turns while nothing comes of it has stopped playing: walk on.
+  if (walk || c.fire) {
+    lastShotOrMove_ = now;
+  } else if (now - lastShotOrMove_ > standLimit) {
+    pressOnUntil_ = now + pressOnTime;
+    lastShotOrMove_ = now;
+  }
 }

@@ -20,6 +20,10 @@ class Autopilot : public Behaviour {
   float engageDistance = 22;
   /// Fires when the aim is within this many degrees of the target.
   float fireCone = 2.5f;
+  /// Standing this long without a shot (the view will not come round, the target will not come
+  /// into the cone), it walks at the target for `pressOnTime` before it tries standing again.
+  float standLimit = 3;
+  float pressOnTime = 2;
 
   void Update() override;
   /// What it is doing, for logs and tests.
@@ -32,5 +36,7 @@ class Autopilot : public Behaviour {
   Ref<SoldierAgent> target_;
   std::vector<Vec3> corners_;
   double nextPath_ = 0;
+  double lastShotOrMove_ = -1;
+  double pressOnUntil_ = -1;
   const char* state_ = "waiting";
 };

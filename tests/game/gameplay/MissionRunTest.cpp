@@ -61,6 +61,21 @@ TEST_F(MissionRunTest, StandingStillThePlayerDiesAndTheMissionFails) {
   EXPECT_NE(Events().find("\"Game_Level_1_Failed_in_Environment_0_of_Mode_1\""), std::string::npos);
 }
 
+TEST_F(MissionRunTest, MissionsThatOnceStalledEndWithinTwoHundredSeconds) {
+  // Once: a view held on a soldier behind a wall; soldiers firing into the wall they saw over.
+  for (const char* args : {"--level 18 --mode 1 --seed 3", "--level 9 --mode 2 --weapon 4 --seed 4"}) {
+    std::filesystem::remove_all(dir);
+    RunResult r = Skirmish(std::string("--headless --scene GamePlay0 --autopilot --seconds 200 ") + args +
+                           " --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(LineOf(r.out, "mission=running"), "") << args;
+    double end = 0, quiet = 0;
+    ASSERT_EQ(std::sscanf(LineOf(r.out, "pace ").c_str(), "pace end=%lf quiet=%lf", &end, &quiet), 2) << r.out;
+    EXPECT_GT(end, 0.0) << args;
+    EXPECT_LT(end, 200.0) << args;
+  }
+}
+
 TEST_F(MissionRunTest, TheMissionLineNamesTheLevelPlayedCountedFromOne) {
   // Completed and failed missions are named in the two tests above; these are still running.
   for (int level : {1, 18}) {
