@@ -85,7 +85,7 @@ def model(cls, tier):
     muzzle_z = barrel_start + c["barrel"] + 0.02
     parts.append({"name": "Muzzle", "position": [0, 0.008, round(muzzle_z, 4)]})
     # Low on the right of the view; the gun's rear sits just past the camera's near plane.
-    return {"name": "Model", "position": [0.14, -0.15, 0.30], "children": parts}
+    return {"name": "Model", "position": [0.2, -0.15, 0.30], "children": parts}
 
 
 def dump(value, indent=""):
