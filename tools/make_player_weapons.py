@@ -84,7 +84,8 @@ def model(cls, tier):
     parts.append(part("LeftSleeve", "Box", [-0.13, -0.12, front - 0.09], [0.085, 0.085, 0.34], SLEEVE, [-14, 40, 0]))
     muzzle_z = barrel_start + c["barrel"] + 0.02
     parts.append({"name": "Muzzle", "position": [0, 0.008, round(muzzle_z, 4)]})
-    # Low on the right of the view; the gun's rear sits just past the camera's near plane.
+    # Low on the right of the view, right of the banner that sits at the bottom centre; the gun's
+    # rear sits just past the camera's near plane.
     return {"name": "Model", "position": [0.2, -0.15, 0.30], "children": parts}
 
 
