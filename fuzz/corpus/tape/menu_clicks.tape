@@ -1,0 +1,9 @@
+{"files":{},"options":{},"prefs":[["coin","int","1234"],["sensitivity","float","0.75"]],"scene":"","screen":[1280.0,720.0],"seed":5,"tape":"skirmish-tape","version":1}
+{"e":"pointer-move","f":30,"x":640.0,"y":360.0}
+{"button":0,"e":"pointer-down","f":31,"x":640.0,"y":360.0}
+{"button":0,"e":"pointer-up","f":35}
+{"e":"ui-down","f":60,"pointer":0,"x":600.0,"y":500.0}
+{"e":"ui-move","f":61,"pointer":0,"x":610.0,"y":505.0}
+{"e":"ui-up","f":62,"pointer":0,"x":610.0,"y":505.0}
+{"e":"screen","f":90,"x":1920.0,"y":1080.0}
+{"end":120}
