@@ -11,8 +11,9 @@ Every run is `skirmish --headless --scene GamePlayE --level L --mode M --autopil
 --seconds LIMIT` in a fresh data folder of its own, many at once (one per core by default). The
 table gives, per environment, mode and level: wins out of the runs, the median game seconds from
 the mission's start to its end (won or lost), the median kills, the median reward, the runs that
-stalled (a stretch of STALL game seconds, 60 by default, with no kill and no damage to the player)
-and the runs that were still going at the time limit. The PNG chart shows the win rate and the
+stalled (a stretch of STALL game seconds, 60 by default, with no kill and no damage to the player),
+the runs that were still going at the time limit, and the longest stretches with no kill and no
+damage, and with no kill at all (a player stuck while he is worn down shows there). The PNG chart shows the win rate and the
 median time against the level, one line per environment and mode.
 
 Only Python's standard library is used; the chart's PNG is written with zlib and struct.
@@ -31,7 +32,7 @@ import tempfile
 import zlib
 
 MISSION_LINE = re.compile(r"^mission=(\w+) level=(\d+) kills=(\d+)/(\d+) reward=(-?\d+) coins=(-?\d+)", re.M)
-PACE_LINE = re.compile(r"^pace end=(-?[\d.]+) quiet=([\d.]+)", re.M)
+PACE_LINE = re.compile(r"^pace end=(-?[\d.]+) quiet=([\d.]+)(?: nokill=([\d.]+))?", re.M)
 
 
 def parse_list(text):
@@ -58,6 +59,7 @@ class Run:
         self.reward = 0
         self.end = -1.0
         self.quiet = 0.0
+        self.nokill = 0.0
         self.message = ""
 
     @property
@@ -86,6 +88,7 @@ def play(exe, assets, limit, run):
         run.outcome = m.group(1)
         run.kills, run.total, run.reward = int(m.group(3)), int(m.group(4)), int(m.group(5))
         run.end, run.quiet = float(p.group(1)), float(p.group(2))
+        run.nokill = float(p.group(3) or 0)
         return run
     finally:
         shutil.rmtree(data, ignore_errors=True)
@@ -115,6 +118,7 @@ def summarise(runs, stall):
             "limit": sum(r.outcome == "running" for r in rs),
             "errors": sum(r.outcome == "error" for r in rs),
             "quiet": max((r.quiet for r in rs), default=0.0),
+            "nokill": max((r.nokill for r in rs), default=0.0),
         }
     return rows
 
@@ -126,12 +130,12 @@ def number(v, digits=0):
 
 
 def table(rows):
-    head = "env mode level  wins  lost  median_s  kills   reward  stalls  limit  longest_quiet_s"
+    head = "env mode level  wins  lost  median_s  kills   reward  stalls  limit  longest_quiet_s  longest_no_kill_s"
     lines = [head, "-" * len(head)]
     for (env, mode, level), r in rows.items():
-        lines.append("%3d %4d %5d %3d/%-2d %4d %9s %3s/%-3d %7s %6d %6d %14s%s" % (
+        lines.append("%3d %4d %5d %3d/%-2d %4d %9s %3s/%-3d %7s %6d %6d %16s %18s%s" % (
             env, mode, level, r["wins"], r["runs"], r["lost"], number(r["time"], 1), number(r["kills"]),
-            r["enemies"], number(r["reward"]), r["stalls"], r["limit"], number(r["quiet"], 1),
+            r["enemies"], number(r["reward"]), r["stalls"], r["limit"], number(r["quiet"], 1), number(r["nokill"], 1),
             ("  (%d runs failed to report)" % r["errors"]) if r["errors"] else ""))
     return "\n".join(lines)
 
@@ -333,10 +337,10 @@ def main():
             r.env, r.level, r.mode, r.seed, r.quiet, r.outcome))
     if args.runs:
         with open(args.runs, "w") as f:
-            f.write("env\tmode\tlevel\tseed\toutcome\tkills\tenemies\treward\tend_s\tlongest_quiet_s\n")
+            f.write("env\tmode\tlevel\tseed\toutcome\tkills\tenemies\treward\tend_s\tlongest_quiet_s\tlongest_no_kill_s\n")
             for r in runs:
-                f.write("%d\t%d\t%d\t%d\t%s\t%d\t%d\t%d\t%.2f\t%.2f\n" % (
-                    r.env, r.mode, r.level, r.seed, r.outcome, r.kills, r.total, r.reward, r.end, r.quiet))
+                f.write("%d\t%d\t%d\t%d\t%s\t%d\t%d\t%d\t%.2f\t%.2f\t%.2f\n" % (
+                    r.env, r.mode, r.level, r.seed, r.outcome, r.kills, r.total, r.reward, r.end, r.quiet, r.nokill))
     if args.png:
         chart(rows, args.png, args.seconds)
         print("chart=%s" % args.png)

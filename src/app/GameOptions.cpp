@@ -67,15 +67,19 @@ class AutopilotSystem : public EngineSystem {
 
 /// Watches a campaign mission's pace for the run's report: the game second at which the mission
 /// ended, and the longest stretch of game seconds in which nobody was killed and the player took no
-/// damage (a mission that stalls shows up as a long one). Counts nothing once the mission is over.
+/// damage (a mission that stalls shows up as a long one), and the longest without a kill (a player
+/// stuck while worn down). Counts nothing once the mission is over.
 class MissionPace : public EngineSystem {
  public:
   double endedAt = -1;
   double longestQuiet = 0;
+  double longestWithoutKill = 0;
   void SceneLoaded(int) override {
     endedAt = -1;
     longestQuiet = 0;
+    longestWithoutKill = 0;
     lastEvent_ = 0;
+    lastKill_ = 0;
     kills_ = 0;
     health_ = -1;
   }
@@ -85,15 +89,18 @@ class MissionPace : public EngineSystem {
     const double now = Time::timeSinceLevelLoad();
     PlayerBody* body = Engine::Get().FindObjectOfType<PlayerBody>();
     const float health = body ? body->hitPoints : -1;
+    if (gc->totalEnemiesKilledCount != kills_) lastKill_ = now;
     if (gc->totalEnemiesKilledCount != kills_ || (health_ >= 0 && health < health_)) lastEvent_ = now;
     kills_ = gc->totalEnemiesKilledCount;
     health_ = health;
     longestQuiet = std::max(longestQuiet, now - lastEvent_);
+    longestWithoutKill = std::max(longestWithoutKill, now - lastKill_);
     if (gc->missionOutcome != MissionState::none) endedAt = now;
   }
 
  private:
   double lastEvent_ = 0;
+  double lastKill_ = 0;
   int kills_ = 0;
   float health_ = -1;
 };
@@ -178,7 +185,7 @@ class ZoomBridge : public EngineSystem {
                 gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
                 GC::GetGameIntegerGameValue(GC::gameGoldKey));
     if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())
-      std::printf("pace end=%.2f quiet=%.2f\n", pace->endedAt, pace->longestQuiet);
+      std::printf("pace end=%.2f quiet=%.2f nokill=%.2f\n", pace->endedAt, pace->longestQuiet, pace->longestWithoutKill);
   };
   AppHooks().push_back(hook);
   return true;

@@ -43,10 +43,13 @@ TEST_F(MissionRunTest, AutopilotWinsLevelOneAndTheStoreShowsIt) {
   EXPECT_LE(coins, 560);
   EXPECT_EQ(Get("coin"), std::to_string(coins));
   // The balance report reads when the mission ended and how long it went quiet.
-  double end = 0, quiet = 0;
-  ASSERT_EQ(std::sscanf(LineOf(r.out, "pace ").c_str(), "pace end=%lf quiet=%lf", &end, &quiet), 2) << r.out;
+  double end = 0, quiet = 0, noKill = 0;
+  ASSERT_EQ(std::sscanf(LineOf(r.out, "pace ").c_str(), "pace end=%lf quiet=%lf nokill=%lf", &end, &quiet, &noKill), 3)
+      << r.out;
   EXPECT_GT(end, 1.0);
   EXPECT_LT(quiet, end);
+  EXPECT_GE(noKill, quiet);
+  EXPECT_LT(noKill, end);
   EXPECT_EQ(Get("0_1_1"), "2");
   EXPECT_EQ(Get("0_1_2"), "1");
   EXPECT_EQ(Get("totalKills"), "3");
