@@ -142,9 +142,11 @@ def markers(rng, objs):
         starts.append({"name": f"StartPoint{i}", "position": [x, 0.05, z], "rotation": [0, round(yaw, 1), 0]})
     spawns, routes, slots = [], [], []
     # Twelve slots: the four flags mixed, some with authored routes, some walking without one.
-    # Slot 0 hunts, so that even the first level comes looking for a player who hides.
-    kinds = ["huntplayer", "walkOnPatrol", "route", "standWatch", "walkOnPatrol", "route", "standWatch",
-             "route_once", "walkOnPatrol", "standWatch", "huntplayer", "route"]
+    # Slot 0 hunts, so that even the first level comes looking for a player who hides. A level uses
+    # the first slots only, so the hunters sit mostly in the later ones: the high levels, and their
+    # second batches, come at the player more often.
+    kinds = ["huntplayer", "walkOnPatrol", "route", "standWatch", "route", "huntplayer", "walkOnPatrol",
+             "huntplayer", "route_once", "huntplayer", "standWatch", "huntplayer"]
     for i, kind in enumerate(kinds):
         x, z = free_point(rng, objs, 6, 40)
         spawns.append({"name": f"SpawnPoint{i}", "position": [x, 0.05, z]})
