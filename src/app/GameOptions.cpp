@@ -128,6 +128,19 @@ class ZoomBridge : public EngineSystem {
   AppHook hook;
   hook.beforeScene = [](const Options& opt) {
     Engine& engine = Engine::Get();
+    // A script that cannot be played is refused before anything is stored.
+    std::optional<std::pair<std::vector<ScriptAction>, std::string>> script;
+    if (auto it = opt.extra.find("script"); it != opt.extra.end() || !opt.scriptText.empty()) {
+      std::string error;
+      const bool given = !opt.scriptText.empty();
+      const std::string name = given ? opt.scriptName : it->second;
+      auto actions = given ? ScriptRunner::Parse(opt.scriptText, name, error) : ScriptRunner::Load(name, error);
+      if (!actions) {
+        std::fprintf(stderr, "skirmish: %s\n", error.c_str());
+        std::exit(2);
+      }
+      script.emplace(std::move(*actions), name);
+    }
     engine.GetSystem<ZoomBridge>();
     engine.GetSystem<MissionPace>();
     TouchPad::ForceShow(opt.extra.count("touch") > 0);
@@ -161,15 +174,7 @@ class ZoomBridge : public EngineSystem {
       auto& pilot = engine.GetSystem<AutopilotSystem>();
       pilot.mode = it->second == "idle" ? Autopilot::Mode::Idle : Autopilot::Mode::Fight;
     }
-    if (auto it = opt.extra.find("script"); it != opt.extra.end()) {
-      std::string error;
-      auto actions = ScriptRunner::Load(it->second, error);
-      if (!actions) {
-        std::fprintf(stderr, "skirmish: %s\n", error.c_str());
-        std::exit(2);
-      }
-      engine.GetSystem<ScriptRunner>().Run(std::move(*actions), it->second);
-    }
+    if (script) engine.GetSystem<ScriptRunner>().Run(std::move(script->first), script->second);
   };
   hook.afterRun = [](const Options&) {
     if (ScriptRunner* s = Engine::Get().FindSystem<ScriptRunner>(); s && s->failed()) {

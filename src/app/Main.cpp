@@ -1,6 +1,7 @@
 // skirmish: the command line, the headless runner and (when built) the window loop.
 // Runs the fixed 60 Hz simulation; a headless run ends with one summary line on stdout.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,33 @@ bool ParseSize(const std::string& s, int& width, int& height) {
   return true;
 }();
 
+// A replay's own data folder goes on every way out: a return, an exit from a hook (a failing
+// script), and the interrupt and terminate signals, which stop the run between two frames.
+std::string& ReplayFolderToRemove() {
+  static std::string path;
+  return path;
+}
+volatile std::sig_atomic_t stopSignal = 0;
+
+void RemoveReplayFolder() {
+  std::string& path = ReplayFolderToRemove();
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+  path.clear();
+}
+
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+/// Ends the process as the signal would have, once the replay's folder is gone.
+[[noreturn]] void StopForSignal() {
+  RemoveReplayFolder();
+  const int signal = stopSignal;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
+
 std::string DefaultAssets(const char* argv0) {
   // Next to the executable's source tree when run from a build folder; else ./assets.
   std::error_code ec;
@@ -81,7 +109,6 @@ int main(int argc, char** argv) {
   // store values and settings files, in a data folder of its own (never the player's).
   std::optional<Tape> tape;
   std::string replayFolder;
-  bool madeReplayFolder = false;
   if (!opt.replay.empty()) {
     if (!opt.record.empty()) {
       std::fprintf(stderr, "skirmish: --record and --replay cannot be used together\n");
@@ -99,6 +126,19 @@ int main(int argc, char** argv) {
     opt.seed = tape->start.seed;
     opt.scene = tape->start.scene;
     opt.extra = tape->start.options;
+    opt.scriptText = tape->start.script;
+    opt.scriptName = opt.replay + ":script";
+    // The tape's game options pass the checks the command line would have made.
+    for (const auto& [name, value] : opt.extra) {
+      const AppOption* known = nullptr;
+      for (const AppOption& o : ExtraOptions())
+        if (o.name == name) known = &o;
+      std::string why = !known ? "this game has no option --" + name : known->refuse ? known->refuse(value) : "";
+      if (!why.empty()) {
+        std::fprintf(stderr, "skirmish: cannot replay %s: %s\n", opt.replay.c_str(), why.c_str());
+        return 2;
+      }
+    }
     std::error_code ec;
     if (!opt.dataDir.empty()) {
       if (std::filesystem::exists(opt.dataDir, ec) && !std::filesystem::is_empty(opt.dataDir, ec)) {
@@ -107,6 +147,10 @@ int main(int argc, char** argv) {
       }
       replayFolder = opt.dataDir;
     } else {
+      std::signal(SIGINT, OnStopSignal);
+      std::signal(SIGTERM, OnStopSignal);
+      ReplayFolderToRemove();  // made before the exit handler is registered, so it outlives it
+      std::atexit(RemoveReplayFolder);
       std::string pattern = (std::filesystem::temp_directory_path(ec) / "skirmish-replay-XXXXXX").string();
       if (!mkdtemp(pattern.data())) {
         std::fprintf(stderr, "skirmish: cannot make a data folder for the replay in %s\n", pattern.c_str());
@@ -114,7 +158,7 @@ int main(int argc, char** argv) {
       }
       replayFolder = pattern;
       opt.dataDir = pattern;
-      madeReplayFolder = true;
+      ReplayFolderToRemove() = pattern;
     }
     if (!Recording::PrepareDataFolder(tape->start, replayFolder, error)) {
       std::fprintf(stderr, "skirmish: cannot replay: %s\n", error.c_str());
@@ -176,6 +220,11 @@ int main(int argc, char** argv) {
 
   Engine engine;
   SceneManager& scenes = SceneManager::Get();
+  if ((tape || !opt.record.empty()) && !opt.scene.empty() && scenes.BuildIndexOf(opt.scene) < 0) {
+    std::fprintf(stderr, "skirmish: a recording names its scene from assets/scenes/build.json; \"%s\" is not there\n",
+                 opt.scene.c_str());
+    return 2;
+  }
   bool loadFailed = false;
   scenes.onLoadError = [&](const SceneError& e) {
     std::fprintf(stderr, "skirmish: scene refused: %s\n", e.what());
@@ -204,11 +253,12 @@ int main(int argc, char** argv) {
       Canvas::SetScreenSize(tape->start.screen);
     }
     int stepped = 0;
-    while (stepped < frames && !engine.quitRequested() && !loadFailed) {
+    while (stepped < frames && !engine.quitRequested() && !loadFailed && !stopSignal) {
       if (player) player->BeforeStep();
       engine.Step();
       ++stepped;
     }
+    if (stopSignal) StopForSignal();
     for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
     // The live object count shows from outside whether a long run keeps growing.
     std::printf("scene=%s seconds=%.2f frames=%d seed=%llu objects=%zu\n", scenes.ActiveSceneName().c_str(),
@@ -229,10 +279,7 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.digest) std::printf("digest=%s\n", SceneDigest().c_str());
-  if (madeReplayFolder) {
-    std::error_code ec;
-    std::filesystem::remove_all(replayFolder, ec);
-  }
+  RemoveReplayFolder();
   if (loadFailed) return 2;
   return exitCode;
 }

@@ -28,6 +28,9 @@ struct Options {
   std::string replay;
   /// Options that only some layers read ("--level" -> "3"); registered through AppOption.
   std::map<std::string, std::string> extra;
+  /// A script's text to play instead of a --script file (a replayed tape carries it so), and the
+  /// name its messages use.
+  std::string scriptText, scriptName;
   /// A sub-command and its arguments ("prefs list").
   std::vector<std::string> subcommand;
 };

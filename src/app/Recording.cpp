@@ -14,6 +14,8 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "kit/ScriptRunner.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 
 using nlohmann::json;
@@ -22,6 +24,34 @@ namespace {
 
 constexpr const char* kMagic = "skirmish-tape";
 constexpr int kVersion = 1;
+
+// Pixels on a side of the largest screen a tape may describe; positions may lie a screen beyond.
+constexpr float kMaxScreen = 16384;
+constexpr float kMaxPoint = 4 * kMaxScreen;
+// Look and move values are per frame: a mouse flick is a few thousand at most.
+constexpr float kMaxControl = 1e5f;
+
+/// A frame number of the tape, refused beyond the longest session it may hold.
+int64_t Frame(const json& j) {
+  const int64_t f = j.get<int64_t>();
+  if (f < 0 || f > Recording::kMaxFrames)
+    throw std::runtime_error("frame " + j.dump() + " outside 0.." + std::to_string(Recording::kMaxFrames) +
+                             " (12 hours)");
+  return f;
+}
+
+float Bounded(const json& j, float limit, const char* what) {
+  const float v = j.get<float>();
+  if (!(v >= -limit && v <= limit)) throw std::runtime_error(std::string("a ") + what + " of " + j.dump());
+  return v;
+}
+
+/// A scene of the build list, by name: no folder, no file.
+bool SceneNameOnly(const std::string& scene) {
+  return scene.find('/') == std::string::npos && scene.find('\\') == std::string::npos &&
+         scene.find("..") == std::string::npos && (scene.size() < 5 || scene.substr(scene.size() - 5) != ".json");
+}
+
 
 const char* KindName(TapeEvent::Kind k) {
   switch (k) {
@@ -76,11 +106,13 @@ json ControlsJson(const InputControls& c) {
 
 InputControls ControlsFrom(const json& j) {
   InputControls c;
-  c.lookX = j.value("lx", 0.0f);
-  c.lookY = j.value("ly", 0.0f);
-  c.moveX = j.value("mx", 0.0f);
-  c.moveY = j.value("my", 0.0f);
+  auto value = [&](const char* key) { return j.contains(key) ? Bounded(j.at(key), kMaxControl, "control value") : 0.0f; };
+  c.lookX = value("lx");
+  c.lookY = value("ly");
+  c.moveX = value("mx");
+  c.moveY = value("my");
   c.weaponSlot = j.value("slot", -1);
+  if (c.weaponSlot < -1 || c.weaponSlot > 99) throw std::runtime_error("a weapon slot " + std::to_string(c.weaponSlot));
   if (j.contains("on"))
     for (const json& name : j.at("on")) {
       bool known = false;
@@ -150,7 +182,7 @@ TapeEvent EventFrom(const json& j) {
       [[fallthrough]];
     case TapeEvent::Kind::PointerMove:
     case TapeEvent::Kind::ScreenSize:
-      e.point = {j.at("x").get<float>(), j.at("y").get<float>()};
+      e.point = {Bounded(j.at("x"), kMaxPoint, "position"), Bounded(j.at("y"), kMaxPoint, "position")};
       break;
     case TapeEvent::Kind::Controls:
       e.controls = ControlsFrom(j.at("c"));
@@ -205,6 +237,13 @@ TapeStart Snapshot(uint64_t seed, const std::string& scene, const std::map<std::
   s.seed = seed;
   s.scene = scene;
   s.options = options;
+  // The script goes on the tape as its text: a replay must not read a file the tape names.
+  if (auto it = s.options.find("script"); it != s.options.end()) {
+    std::string why;
+    if (!ReadTextFile(it->second, ScriptRunner::kMaxScriptBytes, s.script, why))
+      Log::Error("The script " + it->second + " " + why + "; the recording carries no script.");
+    s.options.erase(it);
+  }
   s.prefs = Prefs::Current().List();
   for (const std::string& name : SettingsFiles()) {
     std::string text;
@@ -231,6 +270,7 @@ bool Begin(const std::string& file, const TapeStart& start, std::string& error) 
                  {"screen", {start.screen.x, start.screen.y}},
                  {"prefs", prefs},
                  {"files", start.files}};
+  if (!start.script.empty()) header["script"] = start.script;
   w->Line(header);
   std::fflush(w->file);
   w->afterLastStep = InputState::Current();
@@ -272,11 +312,16 @@ void End() {
 }
 
 std::optional<Tape> Load(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read";
+  std::string text, why;
+  if (!ReadTextFile(file, kMaxTapeBytes, text, why)) {
+    error = file + ": " + why + ", not a Skirmish recording";
     return std::nullopt;
   }
+  std::istringstream in(text);
+  return Read(in, file, error);
+}
+
+std::optional<Tape> Read(std::istream& in, const std::string& file, std::string& error) {
   Tape tape;
   std::string line;
   int number = 0;
@@ -299,8 +344,14 @@ std::optional<Tape> Load(const std::string& file, std::string& error) {
         TapeStart& s = tape.start;
         s.seed = j.at("seed").get<uint64_t>();
         s.scene = j.at("scene").get<std::string>();
+        if (!SceneNameOnly(s.scene))
+          throw std::runtime_error("a scene \"" + s.scene + "\" that is a path; a tape names a scene of the build list");
         s.options = j.at("options").get<std::map<std::string, std::string>>();
+        if (s.options.count("script")) throw std::runtime_error("a script named by its file; a tape carries the script's text");
+        if (j.contains("script")) s.script = j.at("script").get<std::string>();
         s.screen = {j.at("screen").at(0).get<float>(), j.at("screen").at(1).get<float>()};
+        if (!(s.screen.x >= 1 && s.screen.x <= kMaxScreen && s.screen.y >= 1 && s.screen.y <= kMaxScreen))
+          throw std::runtime_error("a screen of " + j.at("screen").dump() + " pixels");
         for (const json& p : j.at("prefs")) {
           PrefEntry e;
           e.key = p.at(0).get<std::string>();
@@ -320,12 +371,12 @@ std::optional<Tape> Load(const std::string& file, std::string& error) {
         continue;
       }
       if (j.contains("end")) {
-        tape.frames = j.at("end").get<int64_t>();
+        tape.frames = Frame(j.at("end"));
         tape.complete = true;
         break;
       }
       Tape::Entry entry;
-      entry.frame = j.at("f").get<int64_t>();
+      entry.frame = Frame(j.at("f"));
       if (entry.frame < lastFrame) throw std::runtime_error("frame " + std::to_string(entry.frame) + " after frame " + std::to_string(lastFrame));
       lastFrame = entry.frame;
       entry.event = EventFrom(j);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <istream>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,8 +32,9 @@ struct TapeEvent {
 /// What a run starts from.
 struct TapeStart {
   uint64_t seed = 0;
-  std::string scene;  // empty: the build list's first scene
-  std::map<std::string, std::string> options;  // the game's own options (--level, --mode, ...)
+  std::string scene;  // a name from the build list, never a path; empty: the build list's first scene
+  std::map<std::string, std::string> options;  // the game's own options (--level, --mode, ...), no file names
+  std::string script;  // the text of the --script the session played, carried so a replay reads no file
   Vec2 screen{1280, 720};
   std::vector<PrefEntry> prefs;
   std::map<std::string, std::string> files;  // settings files of the data folder, by name
@@ -72,8 +74,15 @@ void AfterStep();
 /// Writes the end line and closes the tape.
 void End();
 
-/// Reads a tape. Nothing, with `error` ("FILE:LINE: reason"), when it is not one.
+/// Longest session a tape may hold (12 hours at 60 frames a second), and the largest tape file.
+constexpr int64_t kMaxFrames = 60LL * 60 * 60 * 12;
+constexpr size_t kMaxTapeBytes = size_t(256) << 20;
+
+/// Reads a tape file. Nothing, with `error` ("FILE:LINE: reason"), when it is not one, or when the
+/// file is a folder, a device or larger than `kMaxTapeBytes`.
 std::optional<Tape> Load(const std::string& file, std::string& error);
+/// Reads a tape's text; `name` stands for the file in messages.
+std::optional<Tape> Read(std::istream& in, const std::string& name, std::string& error);
 /// Writes the tape's store values and settings files into `folder` (the replay's data folder).
 bool PrepareDataFolder(const TapeStart& start, const std::string& folder, std::string& error);
 

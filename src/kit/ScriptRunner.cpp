@@ -8,6 +8,7 @@
 
 #include "kit/InputState.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -131,14 +132,12 @@ std::optional<std::vector<ScriptAction>> ScriptRunner::Parse(const std::string& 
 }
 
 std::optional<std::vector<ScriptAction>> ScriptRunner::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open the script";
+  std::string text, why;
+  if (!ReadTextFile(path, kMaxScriptBytes, text, why)) {
+    error = path + ": " + why + "; a script is a text file of timed lines";
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(buffer.str(), path, error);
+  return Parse(text, path, error);
 }
 
 void ScriptRunner::Run(std::vector<ScriptAction> actions, std::string file) {

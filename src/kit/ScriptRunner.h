@@ -33,7 +33,10 @@ class ScriptRunner : public EngineSystem {
  public:
   /// Parses a script; nullopt with `error` ("file:line: reason") when it is malformed.
   static std::optional<std::vector<ScriptAction>> Parse(const std::string& text, const std::string& file, std::string& error);
+  /// Reads a script file: a folder, a device, an endless stream or a file over `kMaxScriptBytes`
+  /// is refused with `error`.
   static std::optional<std::vector<ScriptAction>> Load(const std::string& path, std::string& error);
+  static constexpr size_t kMaxScriptBytes = 1 << 20;
 
   /// Runs `actions` from now on.
   void Run(std::vector<ScriptAction> actions, std::string file);

@@ -13,6 +13,7 @@ namespace {
 struct Refusal {
   const char* args;
   const char* says;
+  bool usage = true;
 };
 
 class CommandLineRefusal : public testing::TestWithParam<Refusal> {};
@@ -20,10 +21,18 @@ class CommandLineRefusal : public testing::TestWithParam<Refusal> {};
 TEST_P(CommandLineRefusal, IsRefusedBeforeAnythingIsStored) {
   TestFolder folder("sk-cli");
   const std::string data = folder.File("data");
-  RunResult r = Skirmish(std::string("--headless --seconds 1 ") + GetParam().args + " --data-dir " + data);
+  // "{folder}" and "{big}" stand for a folder and for a script file too large to be one.
+  std::string args = GetParam().args;
+  for (auto [name, path] : {std::pair<std::string, std::string>{"{folder}", folder.path.string()},
+                            {"{big}", folder.Write("big.script", std::string((1 << 20) + 1, '\n'))}})
+    if (size_t at = args.find(name); at != std::string::npos) args.replace(at, name.size(), path);
+  RunResult r = Skirmish("--headless --seconds 1 " + args + " --data-dir " + data);
   EXPECT_EQ(r.exitCode, 2) << r.out;
   EXPECT_NE(r.out.find(GetParam().says), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("usage: skirmish"), std::string::npos) << r.out;
+  // A script file is no usage mistake: its message alone says what is wrong with it.
+  if (GetParam().usage) {
+    EXPECT_NE(r.out.find("usage: skirmish"), std::string::npos) << r.out;
+  }
   std::error_code ec;
   EXPECT_FALSE(std::filesystem::exists(data + "/prefs.db", ec)) << "a refused run stored something";
 }
@@ -44,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"--seed 1.5", "--seed needs a whole number from 0 to 18446744073709551615, not \"1.5\""},
                     Refusal{"--seed 18446744073709551616", "not \"18446744073709551616\""},
                     Refusal{"--scene GamePlay2 --level 1", "there is no scene \"GamePlay2\""},
-                    Refusal{"--scene NoSuchScene", "there is no scene \"NoSuchScene\""}));
+                    Refusal{"--scene NoSuchScene", "there is no scene \"NoSuchScene\""},
+                    Refusal{"--scene GamePlay0 --level 2 --script {folder}", "is a folder, not a file", false},
+                    Refusal{"--scene GamePlay0 --level 2 --script /dev/zero", "/dev/zero: is not a plain file", false},
+                    Refusal{"--scene GamePlay0 --level 2 --script {big}", "is larger than 1048576 bytes", false}));
 
 TEST(CommandLineTest, TheSeedIsReadExactly) {
   for (const char* seed : {"9007199254740993", "18446744073709551615"}) {

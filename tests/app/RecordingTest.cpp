@@ -179,6 +179,23 @@ TEST(RecordingTest, DamagedTapesAreRefusedWithTheirLine) {
        R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[1280,720],"prefs":[],"files":{"../prefs.db":"x"}})" "\n",
        ":1: a data file \"../prefs.db\""},
       {"end before its events", head + "{\"f\":9,\"e\":\"key-up\",\"key\":\"W\"}\n{\"end\":4}\n", "ends at frame 4"},
+      {"an end no session reaches", head + "{\"end\":9223372036854775807}\n", ":2: frame 9223372036854775807 outside 0..2592000"},
+      {"an event beyond 12 hours", head + "{\"f\":2592001,\"e\":\"key-up\",\"key\":\"W\"}\n", ":2: frame 2592001 outside"},
+      {"a frame before the start", head + "{\"f\":-1,\"e\":\"key-up\",\"key\":\"W\"}\n", ":2: frame -1 outside"},
+      {"a scene given as a path",
+       R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"../../../tmp/x.json","options":{},"screen":[1280,720],"prefs":[],"files":{}})" "\n",
+       ":1: a scene \"../../../tmp/x.json\" that is a path"},
+      {"a script named by its file",
+       R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{"script":"/etc/passwd"},"screen":[1280,720],"prefs":[],"files":{}})" "\n",
+       ":1: a script named by its file"},
+      {"a screen of no size",
+       R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[0,720],"prefs":[],"files":{}})" "\n",
+       ":1: a screen of [0,720] pixels"},
+      {"a screen of a billion pixels",
+       R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[1e9,720],"prefs":[],"files":{}})" "\n",
+       ":1: a screen of [1000000000.0,720] pixels"},
+      {"a pointer far off the screen", head + "{\"f\":1,\"e\":\"pointer-move\",\"x\":1e30,\"y\":0}\n", ":2: a position of 1e+30"},
+      {"a look turn beyond any mouse", head + "{\"f\":1,\"e\":\"controls\",\"c\":{\"lx\":1e30}}\n", ":2: a control value of 1e+30"},
   };
   const std::string file = tmp.File("damaged");
   for (const Case& c : cases) {
@@ -187,9 +204,15 @@ TEST(RecordingTest, DamagedTapesAreRefusedWithTheirLine) {
     EXPECT_FALSE(Recording::Load(file, error)) << c.what;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
   }
-  std::string error;
-  EXPECT_FALSE(Recording::Load(tmp.File("missing"), error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+  // Files that are no tape at all: refused before anything is read from them.
+  const std::pair<std::string, const char*> files[] = {{tmp.File("missing"), "cannot be read"},
+                                                       {tmp.path.string(), "is a folder, not a file"},
+                                                       {"/dev/zero", "/dev/zero: is not a plain file"}};
+  for (const auto& [name, says] : files) {
+    std::string error;
+    EXPECT_FALSE(Recording::Load(name, error)) << name;
+    EXPECT_NE(error.find(says), std::string::npos) << name << ": " << error;
+  }
   std::filesystem::remove(file);
 }
 
