@@ -58,6 +58,24 @@ TEST_F(ReplayRunTest, AWindowSessionReplaysHeadlessToTheSameDigest) {
   EXPECT_EQ(Skirmish("prefs list --data-dir " + Path("player")).out, storeAfterSession) << "a replay wrote the player's store";
 }
 
+TEST_F(ReplayRunTest, AnInterstitialHoldsTheWindowSessionAndItsReplayAlike) {
+  // Settings opens with an interstitial, which a window leaves up until the player closes it: the
+  // press on play a second later lands on the ad, in the session and in its replay.
+  std::ofstream(Path("ad.script")) << "1.0 press \"Canvas/ConsentPopUp/Panel/btn_Accept\"\n"
+                                      "4.5 press \"UI Root/MainMenu/btn_Settings\"\n"
+                                      "5.5 press \"UI Root/MainMenu/btn_Play\"\n";
+  RunResult played = Skirmish("--record " + Path("ad.tape") + " --script " + Path("ad.script") +
+                              " --seconds 7 --seed 5 --digest --data-dir " + Path("fresh"));
+  if (played.exitCode != 0 && played.out.find("GL context") != std::string::npos) GTEST_SKIP() << "no GL context";
+  ASSERT_EQ(played.exitCode, 0) << played.out;
+  const char* dropped = "\"UI Root/MainMenu/btn_Play\" is under a full-screen ad";
+  EXPECT_NE(played.out.find(dropped), std::string::npos) << played.out;
+  RunResult replayed = Skirmish("--replay " + Path("ad.tape") + " --headless --digest");
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.out;
+  EXPECT_NE(replayed.out.find(dropped), std::string::npos) << replayed.out;
+  EXPECT_EQ(LineOf(replayed.out, "digest="), LineOf(played.out, "digest=")) << replayed.out;
+}
+
 TEST_F(ReplayRunTest, TheCommandLineRefusesWhatCannotWork) {
   std::ofstream(Path("junk.tape")) << "not a tape\n";
   auto withOptions = [&](const std::string& name, const std::string& options) {
