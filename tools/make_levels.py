@@ -134,7 +134,9 @@ def markers(rng, objs):
     starts = []
     for i in range(10):
         ang = 2 * math.pi * i / 10
-        for rr in range(66, 40, -2):
+        # Starts within reach of the enemy slots (6 to 40 from the centre): a player is drawn into
+        # the fight at once, and the high levels' many soldiers can meet him together.
+        for rr in range(52, 30, -2):
             x, z = round(rr * math.cos(ang), 2), round(rr * math.sin(ang), 2)
             if clear_of(objs, x, z, 3):
                 break
