@@ -1,6 +1,7 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -356,6 +357,28 @@ void OverrideFields(SceneObject* o, const Json& fields, LoadContext& ctx, const 
   }
 }
 
+// Values multiply down the hierarchy: a scale of a million under another is a million million in
+// the world, and physics corrupts its memory on sizes of that order. So every object a file builds
+// also stays within the file bound in the world. `at` is the location of the root being checked.
+void CheckWorldBounds(const Transform* t, const std::string& path, LoadContext& ctx, const std::string& at) {
+  if (!ctx.boundNumbers) return;
+  auto number = [](float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return std::string(buf);
+  };
+  const Vec3 p = t->position(), s = t->lossyScale();
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(p[i]) <= field_detail::kLargestNumber))
+      ctx.Fail(at, "object \"" + path + "\" lies at " + number(p[i]) +
+                       " in the world (positions add up through its parents; objects stay within -1000000..1000000)");
+    if (!(std::fabs(s[i]) <= field_detail::kLargestNumber))
+      ctx.Fail(at, "object \"" + path + "\" is scaled " + number(s[i]) +
+                       " times in the world (scales multiply through its parents; they stay within 1000000)");
+  }
+  for (const Transform* c : t->children()) CheckWorldBounds(c, path + "/" + c->gameObject()->name, ctx, at);
+}
+
 // Fills a template's root `o` (made, named, not yet parented) from its entry `tj`, with the
 // template's own context, whose references become relative to `o`; the root's active flag is set
 // last, once every reference is resolved.
@@ -421,6 +444,7 @@ SceneObject* SceneLoader::BuildObject(const Json& j, LoadContext& ctx, int scene
     if (!kids.is_array()) ctx.Fail(at + "/children", "expected a list of objects");
     for (size_t i = 0; i < kids.size(); ++i) BuildObject(kids[i], ctx, sceneId, o->transform(), at + "/children/" + std::to_string(i));
   }
+  if (!parent) CheckWorldBounds(o->transform(), o->name, ctx, at);
   return o;
 }
 
@@ -465,6 +489,7 @@ SceneObject* BuildWoken(const Json& entry, LoadContext& ctx, Vec3 position, Quat
   try {
     root = engine.CreateObject("", -1);
     BuildTemplateBody(root, entry, ctx, parent);
+    CheckWorldBounds(root->transform(), root->name.empty() ? "." : root->name, ctx, "/");
     root->transform()->SetPosition(position);
     root->transform()->SetRotation(rotation);
   } catch (...) {

@@ -66,6 +66,20 @@ std::vector<HostileCase> Cases() {
        {"scenes/S.json: /objects/0/position/2: the number -3000000000.0 is out of range"}},
       {"TemplateScaleTooLarge", {{"scenes/S.json", kPlainScene}, {"templates/T.json", R"({"scale":[1,5e7,1]})"}},
        {"templates/T.json: /scale/1: the number 50000000.0 is out of range"}},
+      // Each value is in range, but they multiply (or add up) through the parents.
+      {"ScalesMultiplyBeyondTheBound",
+       {{"scenes/S.json",
+         R"({"objects":[{"name":"A","scale":[1e6,1e6,1e6],"children":[{"name":"B","scale":[1e6,1,1],)"
+         R"("components":[{"type":"BoxCollider","size":[1e6,1e6,1e6],"isStatic":true}]}]},)"
+         R"({"name":"C","components":[{"type":"SphereCollider","radius":1}]}]})"}},
+       {"scenes/S.json: /objects/0: object \"A/B\" is scaled 1e+12 times in the world"}},
+      {"ScaleThroughATemplate",
+       {{"scenes/S.json", R"({"objects":[{"name":"A","template":"T","scale":[1,9e5,1]}]})"},
+        {"templates/T.json", R"({"children":[{"name":"c","children":[{"name":"d","scale":[1,100,1]}]}]})"}},
+       {"scenes/S.json: /objects/0: object \"A/c/d\" is scaled 9e+07 times in the world"}},
+      {"PositionsAddUpBeyondTheBound",
+       {{"scenes/S.json", R"({"objects":[{"name":"A","position":[9e5,0,0],"children":[{"name":"B","position":[2e5,0,0]}]}]})"}},
+       {"scenes/S.json: /objects/0: object \"A/B\" lies at 1.1e+06 in the world"}},
       {"LayerDoesNotFitAnInt", {{"scenes/S.json", R"({"objects":[{"name":"A","layer":4294967301}]})"}},
        {"scenes/S.json: /objects/0/layer: the whole number 4294967301 does not fit this field (-2147483648..2147483647)"}},
       {"NegativeMask",
