@@ -89,6 +89,8 @@ std::string Describe(sqlite3* db, int rc) {
 std::string AccessProblem(const std::string& path) {
   std::error_code ec;
   const std::filesystem::path file(path);
+  (void)std::filesystem::status(file, ec);
+  if (ec == std::errc::permission_denied) return "this user may not reach the file: " + ec.message();
   if (std::filesystem::is_regular_file(file, ec) && ::access(path.c_str(), R_OK | W_OK) != 0)
     return std::string("this user may not ") + (::access(path.c_str(), R_OK) != 0 ? "read" : "write") + " the file: " +
            std::strerror(errno);

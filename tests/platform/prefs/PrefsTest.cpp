@@ -395,6 +395,8 @@ TEST_P(PrefsPermissionTest, IsLeftAloneAndTheGameRunsInMemory) {
     close(fds[0]);
     std::string failed;
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) failed = "cannot become nobody";
+    // A temp folder that only its owner may enter hides the store from nobody altogether.
+    if (failed.empty() && ::access(folder.path.c_str(), X_OK) != 0) failed = "skip";
     if (failed.empty()) {
       LogCapture log;
       auto prefs = Prefs::Open(file);
@@ -418,6 +420,7 @@ TEST_P(PrefsPermissionTest, IsLeftAloneAndTheGameRunsInMemory) {
   waitpid(child, &status, 0);
   fs::permissions(folder.path, fs::perms::owner_all);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  if (failed == "skip") GTEST_SKIP() << "the temp folder's parent is closed to other users";
   EXPECT_TRUE(failed.empty()) << failed;
   EXPECT_EQ(ReadFile(file), before);
   for (const auto& entry : fs::directory_iterator(folder.path))
