@@ -84,3 +84,19 @@ TEST_F(ScreenshotTest, MainMenuAndMissionAreDrawnAndDiffer) {
   }
   EXPECT_GT(Difference(menu, mission), 20.0) << "the menu and the mission look alike";
 }
+
+TEST_F(ScreenshotTest, ARelativeAssetsFolderDrawsTheSamePictures) {
+  const std::string args = "--seconds 2 --seed 1 --scene Main";
+  Picture absolute = Take("absolute.png", args);
+  if (skipped) GTEST_SKIP() << "no GL context on this machine";
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const std::string relative = std::filesystem::relative(SKIRMISH_ASSETS, dir).string();
+  std::string file = (dir / "relative.png").string();
+  RunResult r = Skirmish(args + " --data-dir " + (dir / "relative-data").string() + " --screenshot " + file, relative);
+  std::filesystem::current_path(here);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::optional<Picture> picture = PictureFile::Load(file);
+  ASSERT_TRUE(picture && absolute.IsValid()) << r.out;
+  EXPECT_LT(Difference(absolute, *picture), 0.5) << "pictures missing with --assets " << relative << "\n" << r.out;
+}

@@ -7,6 +7,7 @@
 class Assets {
  public:
   static const std::string& Root();
+  /// Stores `root` made absolute (against the working folder of the moment), without a trailing "/".
   static void SetRoot(const std::string& root);
   /// Root() + "/" + relative.
   static std::string Path(const std::string& relative);

@@ -159,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WidgetTest, SpriteNamesMapToFilesAndMissingOnesDrawPlain) {
   Assets::SetRoot(SKIRMISH_ASSETS);
-  EXPECT_EQ(Sprite::PathOf("flag_01"), std::string(SKIRMISH_ASSETS) + "/ui/flag_01.png");
-  EXPECT_EQ(Sprite::PathOf("ads/banner_arena.png"), std::string(SKIRMISH_ASSETS) + "/ads/banner_arena.png");
+  const std::string root = std::filesystem::path(SKIRMISH_ASSETS).lexically_normal().string();
+  EXPECT_EQ(Sprite::PathOf("flag_01"), root + "/ui/flag_01.png");
+  EXPECT_EQ(Sprite::PathOf("ads/banner_arena.png"), root + "/ads/banner_arena.png");
   LogCapture log;
   SpriteRef missing = Sprite::Get("no_such_sprite");
   EXPECT_FALSE(missing->found);
