@@ -85,8 +85,9 @@ void PlayerBody::Update() {
   for (PlayerBodyAddition* addition : gameObject()->GetComponents<PlayerBodyAddition>())
     if (auto* b = dynamic_cast<Behaviour*>(addition); !b || b->isActiveAndEnabled()) addition->BodyUpdate(*this);
 
-  // Under a full-screen ad the hands stay still too: auto-shoot must not fire through it.
-  if (dead_ || Time::held()) return;
+  // Under a full-screen ad or the pause screen the hands stay still too: auto-shoot must not fire
+  // through either.
+  if (dead_ || Time::held() || Time::timeScale() == 0) return;
   UseAction();
   if (rack && rack->isActiveAndEnabled()) {
     CameraRig* rig = cameraRig();

@@ -1,6 +1,7 @@
 // The player's weapons: hit-scan shots by layer mask, fire rate, clip and reserve, reloading, recoil,
 // and the rack's slots and selection.
 #include "KitRange.h"
+#include "platform/core/Time.h"
 
 namespace kit_test {
 namespace {
@@ -70,6 +71,18 @@ TEST_F(KitRange, HoldingFireFollowsTheFireRateEmptiesTheClipAndReloadsFromTheRes
   engine.RunSeconds(3.0f);
   EXPECT_FLOAT_EQ(Look()->recoilY, 0.0f) << "the kick settles once the shooting stops";
   EXPECT_EQ(rifle->bulletsLeft, 30) << "nothing fires without the fire control";
+}
+
+TEST_F(KitRange, APausedGameFiresNoShot) {
+  WeaponUnit* rifle = Unit("Rifle");
+  Time::SetTimeScale(0);
+  controls.fire = true;  // auto-shoot keeps the trigger down while the crosshair rests on a soldier
+  engine.RunFrames(30);
+  EXPECT_EQ(rifle->bulletsLeft, 30);
+  EXPECT_FLOAT_EQ(Look()->recoilY, 0.0f);
+  Time::SetTimeScale(1);
+  engine.RunFrames(1);
+  EXPECT_EQ(rifle->bulletsLeft, 29) << "the trigger works again once the game goes on";
 }
 
 TEST_F(KitRange, AnEmptiedClipReloadsByItselfOnceTheTriggerIsLetGo) {
