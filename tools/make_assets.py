@@ -760,6 +760,8 @@ def make_ads(out, plan):
         c.shape(polygon([(5.5, 4), (12, 8), (5.5, 12)]), hexcolor("1e88e5"))
         return c
     plan(os.path.join(out, "ad_choices.png"), choices)
+    # The house promotion of the menu's native ad card: our own team deathmatch.
+    plan(os.path.join(out, "promo_tdm.png"), lambda: ad_scene(64, 64, "3a1f2a", "e8a33a", "4a3a2a", rng, "squad"))
 
 
 # ------------------------------------------------------------------------------------------ main

@@ -115,6 +115,17 @@ class ZoomBridge : public EngineSystem {
   }
 };
 
+/// Shows the debug panels (objects tagged "DebugPanel", shipped inactive: the menu's ads test
+/// panel) of every scene that loads. Players never pass the option, so they never see them.
+class DebugPanelSystem : public EngineSystem {
+ public:
+  void SceneLoaded(int sceneId) override {
+    Engine& engine = Engine::Get();
+    for (auto& o : engine.objects())
+      if (o->sceneId() == sceneId && o->tag == "DebugPanel" && !o->IsDestroyPending()) o->SetActive(true);
+  }
+};
+
 [[maybe_unused]] const bool registered = [] {
   ExtraOptions().push_back(
       {"level", true, "store this level (1..20) as the chosen one before the scene starts", Between("level", 1, 20)});
@@ -125,6 +136,7 @@ class ZoomBridge : public EngineSystem {
   ExtraOptions().push_back({"autopilot", false, "play as the player (--autopilot=idle: stand still)", {}});
   ExtraOptions().push_back({"script", true, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)", {}});
   ExtraOptions().push_back({"touch", false, "show the on-screen touch controls from the start, on any device", {}});
+  ExtraOptions().push_back({"debug-panels", false, "show the scenes' debug panels (the menu's ads test panel)", {}});
   AppHook hook;
   hook.beforeScene = [](const Options& opt) {
     Engine& engine = Engine::Get();
@@ -144,6 +156,7 @@ class ZoomBridge : public EngineSystem {
     engine.GetSystem<ZoomBridge>();
     engine.GetSystem<MissionPace>();
     TouchPad::ForceShow(opt.extra.count("touch") > 0);
+    if (opt.extra.count("debug-panels")) engine.GetSystem<DebugPanelSystem>();
     // The store object seeds the first-run values when it wakes; a run that starts straight in a
     // gameplay scene seeds them here, so the stored selection below is not overwritten later.
     if (!opt.scene.empty() && GC::GetGameIntegerGameValue("Default") == 0) {

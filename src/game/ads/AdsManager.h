@@ -85,6 +85,12 @@ class AdsManager : public Behaviour {
   void OnDeclineConsent();
   void OnClickPrivacyPolicyBtn();
 
+  /// A plain request, with "npa" = "1" (non-personalised ads) unless the player accepted
+  /// personalised ads. Every ad the game asks for is asked this way, the native card's too.
+  AdRequest NewRequest() const;
+  /// The advertising service in use: the one set on AdClient, else the engine's local network.
+  AdClient& Client();
+
   /// Seconds after a failed banner or interstitial load before it is asked again; also the first
   /// wait after a failed rewarded load, which doubles with every failure in a row up to
   /// kRewardedRetryMax.
@@ -101,8 +107,6 @@ class AdsManager : public Behaviour {
   void LoadInterstitial();
   void RequestRewarded(const std::string& id);
   void LoadRewardedAd();
-  AdRequest NewRequest() const;
-  AdClient& Client();
   void AnswerConsent(const char* consent);
 
   // The sender tells the shared handlers which unit spoke: only the interstitial is thrown away

@@ -2,8 +2,11 @@
 
 #include "game/ads/AdsManager.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/UiEvent.h"
 
 SK_COMPONENT(BtnsController, "BtnsController") { f.Field("successTxt", &BtnsController::successTxt); }
+SK_UI_METHOD(BtnsController, ShowInterstitial);
+SK_UI_METHOD(BtnsController, ShowRewarded);
 
 void BtnsController::ShowInterstitial() {
   if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();

@@ -1,5 +1,5 @@
-// A test panel of the start-up scene: one button shows an interstitial, the other a rewarded
-// video whose reward writes "Rewarded Added" into the panel's text.
+// The ads test panel, a debug panel of the menu that players never see: one button shows an
+// interstitial, the other a rewarded video whose reward writes "Rewarded Added" into its text.
 #pragma once
 
 #include "platform/core/Ref.h"

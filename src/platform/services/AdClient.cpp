@@ -1,5 +1,8 @@
 #include "platform/services/AdClient.h"
 
+#include "platform/core/Log.h"
+#include "platform/services/NativeAdView.h"
+
 namespace {
 AdClient*& CurrentClient() {
   static AdClient* client = nullptr;
@@ -28,3 +31,38 @@ std::string AdRequest::ExtrasText() const {
 
 AdClient* AdClient::Current() { return CurrentClient(); }
 void AdClient::SetCurrent(AdClient* client) { CurrentClient() = client; }
+
+const char* NativeAdPartName(NativeAdPart part) {
+  switch (part) {
+    case NativeAdPart::Icon: return "icon";
+    case NativeAdPart::ChoicesIcon: return "choicesIcon";
+    case NativeAdPart::Headline: return "headline";
+    case NativeAdPart::CallToAction: return "callToAction";
+    case NativeAdPart::Advertiser: return "advertiser";
+    case NativeAdPart::Body: return "body";
+  }
+  return "?";
+}
+
+void NativeAd::RegisterView(NativeAdPart part, SceneObject& object) {
+  auto self = weak_from_this().lock();
+  if (!self) {
+    Log::Warning("Native ad \"" + headline + "\": only an ad held by a shared_ptr (as a service hands it out) can watch \"" +
+                 object.name + "\"; it reports nothing");
+    return;
+  }
+  NativeAdView* view = object.GetComponent<NativeAdView>();
+  if (!view) view = object.AddComponent<NativeAdView>();
+  view->Watch(self, part);
+  views.push_back({part, Ref<SceneObject>(&object)});
+}
+
+void NativeAd::RecordImpression() {
+  if (impressed) return;
+  impressed = true;
+  if (report) report(NativeAdEvent::Impression, NativeAdPart::Headline);
+}
+
+void NativeAd::RecordClick(NativeAdPart part) {
+  if (report) report(NativeAdEvent::Click, part);
+}

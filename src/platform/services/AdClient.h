@@ -3,7 +3,8 @@
 // network (LocalAdNetwork.h) serves them here.
 //
 // Threads: every event arrives on the main thread, from the service's per-step tick, except
-// NativeAdFetcher::onLoaded, which a service may deliver from a thread of its own.
+// NativeAdFetcher::onLoaded, which a service may deliver from a thread of its own. A native ad's
+// views and reports are main-thread work.
 // Handlers may make, load, show or destroy units, including the unit whose event is running.
 #pragma once
 
@@ -13,6 +14,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
 
 enum class AdKind { Banner, Interstitial, Rewarded, Native };
 /// "banner", "interstitial", "rewarded", "native": the names used in logs and config files.
@@ -103,10 +107,16 @@ class AdRewarded : public FullScreenAd {
 };
 
 enum class NativeAdPart { Icon, ChoicesIcon, Headline, CallToAction, Advertiser, Body };
+/// "icon", "choicesIcon", "headline", "callToAction", "advertiser", "body": for log lines.
+const char* NativeAdPartName(NativeAdPart part);
 
-/// One native ad: its texts and picture names, and the scene objects that show them (the service
-/// counts impressions and clicks on those).
-class NativeAd {
+enum class NativeAdEvent { Impression, Click };
+
+/// One native ad: its texts and picture names, and the scene objects that show them. The service
+/// watches those objects (NativeAdView): the first frame one of them is on screen counts the ad's
+/// one impression, and every press on one counts a click. A service hands its ads out as
+/// shared_ptr and keeps none; whoever shows the ad keeps it alive.
+class NativeAd : public std::enable_shared_from_this<NativeAd> {
  public:
   std::string headline;
   std::string body;
@@ -115,12 +125,28 @@ class NativeAd {
   std::string iconPicture;     ///< picture name under assets/
   std::string choicesPicture;  ///< the ad-choices logo, picture name under assets/
 
-  /// Main thread only.
-  void RegisterView(NativeAdPart part, std::string objectName) { views.emplace_back(part, std::move(objectName)); }
-  const std::vector<std::pair<NativeAdPart, std::string>>& RegisteredViews() const { return views; }
+  /// Where impressions and clicks go; set by the service that served the ad (empty: nowhere).
+  /// `part` is the pressed part for a click and Headline for the impression.
+  std::function<void(NativeAdEvent event, NativeAdPart part)> report;
+
+  struct View {
+    NativeAdPart part = NativeAdPart::Headline;
+    Ref<SceneObject> object;
+  };
+  /// Main thread only. From now on `object` reports for this ad (an object registered with an
+  /// earlier ad moves over to this one). It becomes pressable if it was not: a press goes to the
+  /// nearest button on it or above it, or to a button added to it.
+  void RegisterView(NativeAdPart part, SceneObject& object);
+  const std::vector<View>& RegisteredViews() const { return views; }
+
+  /// Called by the watched objects. Only the first impression counts.
+  void RecordImpression();
+  void RecordClick(NativeAdPart part);
+  bool impressionRecorded() const { return impressed; }
 
  private:
-  std::vector<std::pair<NativeAdPart, std::string>> views;
+  std::vector<View> views;
+  bool impressed = false;
 };
 
 class NativeAdFetcher {

@@ -205,6 +205,8 @@ struct LocalAdNetwork::Core {
   std::string appId;
   std::vector<std::string> testDevices;
   std::vector<RequestRecord> requests;
+  std::vector<NativeEventRecord> nativeEvents;
+  std::weak_ptr<Core> self;  // for the report hook of the native ads it serves
 
   float Draw() { return std::clamp(random(), 0.0f, 1.0f); }
 
@@ -295,6 +297,10 @@ struct LocalAdNetwork::Core {
         ad->advertiser = s.creative.advertiser;
         ad->iconPicture = s.creative.icon;
         ad->choicesPicture = s.creative.choicesIcon;
+        // Reports come later, on the main thread, from the objects that show the ad.
+        ad->report = [weak = self, unit = s.unitId, headline = s.creative.headline](NativeAdEvent event, NativeAdPart part) {
+          if (auto c = weak.lock()) c->RecordNative({event, unit, headline, part});
+        };
         Post(id, [ad](Slot* u) -> std::function<void()> {
           auto handler = u->native->onLoaded;
           if (!handler) return {};
@@ -378,6 +384,13 @@ struct LocalAdNetwork::Core {
   void Forget(int id) {
     Destroy(id);
     units.erase(id);
+  }
+
+  void RecordNative(NativeEventRecord record) {
+    Log::Info(std::string("native ad ") + (record.event == NativeAdEvent::Impression ? "impression" : "click") + " " +
+              Describe(AdKind::Native, record.unitId) + " headline=\"" + record.headline + "\"" +
+              (record.event == NativeAdEvent::Click ? std::string(" on ") + NativeAdPartName(record.part) : std::string()));
+    nativeEvents.push_back(std::move(record));
   }
 
   void Deliver() {
@@ -475,6 +488,7 @@ class LocalNativeFetcher final : public NativeAdFetcher {
 }  // namespace
 
 LocalAdNetwork::LocalAdNetwork(std::function<float()> random01) : core(std::make_shared<Core>()) {
+  core->self = core;
   core->random = random01 ? std::move(random01) : [] { return Random::value(); };
   for (AdKind k : kKinds) core->creatives[Index(k)] = {BuiltInCreative(k)};
 }
@@ -575,6 +589,7 @@ const std::string& LocalAdNetwork::appId() const { return core->appId; }
 const std::vector<std::string>& LocalAdNetwork::testDeviceIds() const { return core->testDevices; }
 const std::vector<LocalAdNetwork::RequestRecord>& LocalAdNetwork::Requests() const { return core->requests; }
 void LocalAdNetwork::ClearRequests() { core->requests.clear(); }
+const std::vector<LocalAdNetwork::NativeEventRecord>& LocalAdNetwork::NativeEvents() const { return core->nativeEvents; }
 
 void LocalAdNetwork::Initialise(const std::string& appId) {
   core->initialised = true;

@@ -67,6 +67,14 @@ class LocalAdNetwork : public AdClient {
     std::map<std::string, std::string> extras;
   };
 
+  /// An impression or click a native ad's objects reported, oldest first.
+  struct NativeEventRecord {
+    NativeAdEvent event = NativeAdEvent::Impression;
+    std::string unitId;
+    std::string headline;  ///< which creative it was
+    NativeAdPart part = NativeAdPart::Headline;  ///< the pressed part, for a click
+  };
+
   /// `random01` returns a value in [0, 1]; without one the network draws from the engine's seeded
   /// random source (Random::value). Tests pass their own to fix latency and fill exactly.
   explicit LocalAdNetwork(std::function<float()> random01 = {});
@@ -106,6 +114,7 @@ class LocalAdNetwork : public AdClient {
   const std::vector<std::string>& testDeviceIds() const;
   const std::vector<RequestRecord>& Requests() const;
   void ClearRequests();
+  const std::vector<NativeEventRecord>& NativeEvents() const;
 
   void Initialise(const std::string& appId) override;
   void Initialise(std::function<void()> onReady) override;
