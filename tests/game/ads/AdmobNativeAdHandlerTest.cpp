@@ -26,6 +26,7 @@
 #include "platform/ui/UiEventSystem.h"
 #include "platform/ui/UiTree.h"
 #include "support/RunSkirmish.h"
+#include "support/TestFolder.h"
 
 #include "game/foundation/GameConfiguration.h"
 
@@ -64,8 +65,6 @@ Creative Arena() {
 class NativeAdCardTest : public testing::Test {
  protected:
   NativeAdCardTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sk-native-XXXXXX").string();
-    folder = mkdtemp(pattern.data()) ? pattern : std::string();
     DataFolder::SetPath(folder);
     Assets::SetRoot(SKIRMISH_ASSETS);
     Prefs::SetCurrent(Prefs::OpenInMemory());
@@ -75,11 +74,7 @@ class NativeAdCardTest : public testing::Test {
       network().SetUnitConfig(kind, {1.0f, 1.0f, 1.0f});
     network().SetCreatives(AdKind::Native, {Arena()});
   }
-  ~NativeAdCardTest() override {
-    Prefs::SetCurrent(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
+  ~NativeAdCardTest() override { Prefs::SetCurrent(nullptr); }
 
   LocalAdNetwork& network() { return engine.GetSystem<AdNetworkSystem>().network(); }
 
@@ -120,7 +115,8 @@ class NativeAdCardTest : public testing::Test {
     return UiTree::ToScreen(*canvas, UiLayouts::Of(*o).CanvasRect()).center();
   }
 
-  std::string folder;
+  TestFolder dir{"sk-native"};
+  const std::string folder = dir.path.string();
   Engine engine;
   AdmobNativeAdHandler* card = nullptr;
 };
@@ -318,13 +314,11 @@ TEST_F(NativeAdCardTest, AdsArrivingFromManyThreadsWhileFramesRunNeverTearTheCar
 // reaches the card is fixed by game steps, so the card (which the digest covers) never depends on
 // thread timing.
 TEST(NativeAdCardRun, TheSameSeedGivesTheSameDigestWithTheAdOnTheCard) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sk-cardrun-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::string dir = pattern;
+  TestFolder dir("sk-cardrun");
   auto run = [&](const std::string& name, const char* adnetwork) {
-    const std::string data = dir + "/" + name;
+    const std::string data = dir.File(name);
     std::filesystem::create_directories(data);
-    if (adnetwork) std::ofstream(data + "/adnetwork.json") << adnetwork;
+    if (adnetwork) dir.Write(name + "/adnetwork.json", adnetwork);
     RunResult consent = Skirmish("prefs set FirstTime string False --data-dir " + data);
     EXPECT_EQ(consent.exitCode, 0) << consent.out;
     RunResult r = Skirmish("--headless --seconds 6 --seed 3 --digest --data-dir " + data);
@@ -336,7 +330,6 @@ TEST(NativeAdCardRun, TheSameSeedGivesTheSameDigestWithTheAdOnTheCard) {
   EXPECT_NE(LineOf(first.out, "digest="), "");
   EXPECT_EQ(LineOf(first.out, "digest="), LineOf(second.out, "digest="));
   EXPECT_NE(LineOf(first.out, "digest="), LineOf(unfilled.out, "digest=")) << "the card is not in the digest";
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/ui/MenuTestSupport.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/RunSkirmish.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -44,17 +45,14 @@ TEST_F(AdsTestPanelTest, HiddenInTheMenuAndWhenShownItsButtonsReachTheManager) {
 }
 
 TEST(AdsTestPanelRun, OnlyTheDebugPanelsOptionLetsAScriptPressIt) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sk-panel-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::string dir = pattern;
-  std::ofstream(dir + "/press.script") << "1.0 press \"UI Root/MainMenu/pnl_DebugAds/btn_ShowInterstitial\"\n";
-  const std::string args = "--headless --scene Main --seconds 2 --seed 1 --script " + dir + "/press.script --data-dir ";
-  RunResult hidden = Skirmish(args + dir + "/a");
+  TestFolder dir("sk-panel");
+  const std::string script = dir.Write("press.script", "1.0 press \"UI Root/MainMenu/pnl_DebugAds/btn_ShowInterstitial\"\n");
+  const std::string args = "--headless --scene Main --seconds 2 --seed 1 --script " + script + " --data-dir ";
+  RunResult hidden = Skirmish(args + dir.File("a"));
   EXPECT_NE(hidden.exitCode, 0) << hidden.out;
   EXPECT_NE(hidden.out.find("names no active button"), std::string::npos) << hidden.out;
-  RunResult shown = Skirmish(args + dir + "/b --debug-panels");
+  RunResult shown = Skirmish(args + dir.File("b") + " --debug-panels");
   EXPECT_EQ(shown.exitCode, 0) << shown.out;
-  std::filesystem::remove_all(dir);
 }
 
 // The data rules that keep the panel hidden and the card pressable, on a copy of the shipped menu.
@@ -79,14 +77,11 @@ TEST(AdSceneRules, TheShippedMenuPassesAndAShownPanelOrACardWithoutAButtonIsRefu
   for (Json& o : scene["objects"]) edit(o);
   ASSERT_EQ(changed, 2);
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "sk-adrules-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::string file = pattern + "/Main.json";
-  std::ofstream(file) << scene.dump();
+  TestFolder dir("sk-adrules");
+  const std::string file = dir.Write("Main.json", scene.dump());
   testing::internal::CaptureStderr();
   const int broken = SceneManager::CheckFile(file);
   const std::string printed = testing::internal::GetCapturedStderr();
-  std::filesystem::remove_all(pattern);
   EXPECT_EQ(broken, 2) << printed;
   EXPECT_NE(printed.find("debug panel \"pnl_DebugAds\" is active"), std::string::npos) << printed;
   EXPECT_NE(printed.find("the parent of adCallToAction has no Button"), std::string::npos) << printed;

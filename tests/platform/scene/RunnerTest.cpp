@@ -1,8 +1,6 @@
 // The skirmish executable as a headless runner: summary line, digest, refused scenes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "support/RunSkirmish.h"
@@ -13,14 +11,8 @@ RunResult RunInTestData(const std::string& args) { return Skirmish(args, SKIRMIS
 }  // namespace
 
 TEST(RunnerTest, HeadlessRunPrintsSummaryAndRepeatableDigest) {
-  // Each run starts from a fresh data folder of its own: a first start seeds the store, so a run
-  // after another in the same folder starts from different stored values.
-  std::string pattern = (std::filesystem::temp_directory_path() / "sk-runner-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::string args = "--headless --scene Plain --seed 3 --seconds 2 --digest --data-dir " + pattern;
-  RunResult a = RunInTestData(args + "/a");
-  RunResult b = RunInTestData(args + "/b");
-  std::filesystem::remove_all(pattern);
+  RunResult a = RunInTestData("--headless --scene Plain --seed 3 --seconds 2 --digest");
+  RunResult b = RunInTestData("--headless --scene Plain --seed 3 --seconds 2 --digest");
   ASSERT_EQ(a.exitCode, 0) << a.out;
   EXPECT_EQ(LineOf(a.out, "scene="), "scene=Plain seconds=2.00 frames=120 seed=3 objects=4");
   EXPECT_FALSE(LineOf(a.out, "digest=").empty());
