@@ -19,12 +19,17 @@ inline const std::filesystem::path& Scratch() {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "sk-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  // Registered once `path` exists, so the removal runs before `path` itself is destroyed.
+  static const bool removedAtExit = [] {
     std::atexit([] {
       std::error_code e;
       std::filesystem::remove_all(Scratch(), e);
     });
-    return std::filesystem::path(pattern);
+    return true;
   }();
+  (void)removedAtExit;
   return path;
 }
 
