@@ -1,7 +1,8 @@
 // Stored integer increments (read a key, write it back plus one: a coin counter, the ammo count
 // after a shot) through the game's accessor and through Prefs on a file database, against a bare
 // SQLite loop that does the same read and upsert on a connection with the same settings (WAL,
-// synchronous=NORMAL).
+// synchronous=NORMAL). Reads alone (what the look and aim components do every frame) are measured
+// the same three ways.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +63,32 @@ void BM_GameConfigurationIncrement(benchmark::State& state) {
   Prefs::SetCurrent(std::move(previous));  // closes the file before its folder goes
 }
 BENCHMARK(BM_GameConfigurationIncrement);
+
+/// The look component's read of the sensitivity every frame, among the store's other keys.
+void BM_PrefsRead(benchmark::State& state) {
+  BenchFolder folder;
+  auto prefs = Prefs::Open(folder.File("prefs.db"));
+  for (int i = 0; i < 60; ++i) prefs->SetInt("key " + std::to_string(i), i);
+  prefs->SetFloat("sensitivity", 3.0f);
+  double sum = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sum += prefs->GetFloat("sensitivity"));
+  state.SetItemsProcessed(state.iterations());
+  if (sum != 3.0 * static_cast<double>(state.iterations())) state.SkipWithError("read a wrong value");
+}
+BENCHMARK(BM_PrefsRead);
+
+void BM_GameConfigurationRead(benchmark::State& state) {
+  BenchFolder folder;
+  auto previous = Prefs::SetCurrent(Prefs::Open(folder.File("prefs.db")));
+  GameConfiguration::SetFloatGameValue(GameConfiguration::gameSensitivityKey, 3.0f);
+  double sum = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sum += GameConfiguration::GetFloatGameKeyValue(GameConfiguration::gameSensitivityKey));
+  state.SetItemsProcessed(state.iterations());
+  if (sum != 3.0 * static_cast<double>(state.iterations())) state.SkipWithError("read a wrong value");
+  Prefs::SetCurrent(std::move(previous));
+}
+BENCHMARK(BM_GameConfigurationRead);
 
 /// The same work with nothing between the game and SQLite: the statements prepared once, the
 /// same table, the same pragmas.
@@ -119,6 +147,36 @@ void BM_BareSqliteIncrement(benchmark::State& state) {
   if (store.Get("coin") != static_cast<int>(state.iterations())) state.SkipWithError("lost an increment");
 }
 BENCHMARK(BM_BareSqliteIncrement);
+
+void BM_BareSqliteRead(benchmark::State& state) {
+  BenchFolder folder;
+  BareStore store(folder.File("bare.db"));
+  if (!store.Ready()) {
+    state.SkipWithError("cannot prepare the bare SQLite statements");
+    return;
+  }
+  store.Set("coin", 7);
+  std::int64_t sum = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sum += store.Get("coin"));
+  state.SetItemsProcessed(state.iterations());
+  if (sum != 7 * static_cast<std::int64_t>(state.iterations())) state.SkipWithError("read a wrong value");
+}
+BENCHMARK(BM_BareSqliteRead);
+
+/// The floor for a read from memory: one lookup by text key in a hash map of the same size.
+void BM_BareMapRead(benchmark::State& state) {
+  std::unordered_map<std::string, float> map;
+  for (int i = 0; i < 60; ++i) map["key " + std::to_string(i)] = static_cast<float>(i);
+  map["sensitivity"] = 3.0f;
+  const std::string key = "sensitivity";
+  double sum = 0;
+  for (auto _ : state) {
+    auto it = map.find(key);
+    benchmark::DoNotOptimize(sum += it == map.end() ? 0.0f : it->second);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareMapRead);
 
 }  // namespace
 

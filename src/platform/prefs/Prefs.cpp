@@ -1,6 +1,8 @@
 // Saved preferences on SQLite. WAL journal with synchronous=NORMAL: every write is its own
 // autocommit statement, so a value is in the WAL file once Set* returns and survives the process
-// being killed; only a power cut can lose the last commits, and never corrupts the file.
+// being killed; only a power cut can lose the last commits, and never corrupts the file. The copy
+// in memory changes only after the file took the write, and is loaded again whenever a write or a
+// batch fails, so it never holds what the file does not.
 #include "platform/prefs/Prefs.h"
 
 #include <sqlite3.h>
@@ -41,7 +43,6 @@ constexpr const char* kCreateSchema =
     " key TEXT NOT NULL PRIMARY KEY,"
     " value ANY NOT NULL CHECK (typeof(value) IN ('integer', 'real', 'text'))"
     ") STRICT, WITHOUT ROWID";
-constexpr const char* kSelectValue = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsertValue =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, value FROM prefs ORDER BY key";
@@ -184,25 +185,12 @@ std::string RealText(double stored) {
   return ShortestText(stored);
 }
 
-PrefEntry EntryFrom(std::string key, sqlite3_stmt* stmt, int column) {
-  PrefEntry entry;
-  entry.key = std::move(key);
-  switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-      entry.type = PrefType::Int;
-      entry.value = std::to_string(sqlite3_column_int64(stmt, column));
-      break;
-    case SQLITE_FLOAT:
-      entry.type = PrefType::Float;
-      entry.value = RealText(sqlite3_column_double(stmt, column));
-      break;
-    default:
-      entry.type = PrefType::String;
-      entry.value = ColumnText(stmt, column);
-      break;
-  }
-  return entry;
-}
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 /// Resets a shared statement on every way out, so the next use starts clean and no binding
 /// points at a caller's string that is gone.
@@ -334,11 +322,11 @@ Prefs::ConnectResult Prefs::Connect(const std::string& file, std::string& reason
     if (created != ConnectResult::Ok) return created;
   }
 
-  rc = sqlite3_prepare_v3(db, kSelectValue, -1, SQLITE_PREPARE_PERSISTENT, &selectValue, nullptr);
+  rc = Reload();
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, kUpsertValue, -1, SQLITE_PREPARE_PERSISTENT, &upsertValue, nullptr);
   if (rc != SQLITE_OK) {
     reason = "its prefs table is not the expected one: " + Describe(db, rc);
-    return ConnectResult::FileUnusable;
+    return IsBusy(rc) ? ConnectResult::Failed : ConnectResult::FileUnusable;
   }
   return ConnectResult::Ok;
 }
@@ -413,26 +401,46 @@ Prefs::Batch::~Batch() {
     Log::Error("Cannot save the grouped preference writes to " + store.path + ": " + (error ? error : "?") +
                "; they are lost.");
     sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    store.Reload();
   }
   sqlite3_free(error);
 }
 
 void Prefs::Disconnect() {
-  sqlite3_finalize(selectValue);
   sqlite3_finalize(upsertValue);
-  selectValue = upsertValue = nullptr;
+  upsertValue = nullptr;
+  cache.clear();
   if (db) sqlite3_close_v2(db);
   db = nullptr;
 }
 
-sqlite3_stmt* Prefs::Lookup(std::string_view key) {
-  if (!selectValue) return nullptr;
-  Bind(selectValue, 1, key);
-  int rc = sqlite3_step(selectValue);
-  if (rc == SQLITE_ROW) return selectValue;
-  if (rc != SQLITE_DONE)
-    Log::Error("Cannot read preference \"" + std::string(key) + "\" from " + path + ": " + Describe(db, rc));
-  return nullptr;
+int Prefs::Reload() {
+  decltype(cache) loaded;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    Stored value;
+    switch (sqlite3_column_type(stmt, 1)) {
+      case SQLITE_INTEGER: value = static_cast<std::int64_t>(sqlite3_column_int64(stmt, 1)); break;
+      case SQLITE_FLOAT: value = sqlite3_column_double(stmt, 1); break;
+      default: value = ColumnText(stmt, 1); break;
+    }
+    loaded.emplace(ColumnText(stmt, 0), std::move(value));
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_DONE) {
+    cache = std::move(loaded);
+    return SQLITE_OK;
+  }
+  // Keeps the copy it had: a file that cannot be read now still held those values a moment ago.
+  if (upsertValue) Log::Error("Cannot read the preferences in " + path + " again: " + Describe(db, rc));
+  return rc;
+}
+
+const Prefs::Stored* Prefs::Cached(std::string_view key) const {
+  auto it = cache.find(key);
+  return it == cache.end() ? nullptr : &it->second;
 }
 
 void Prefs::WarnOnce(std::string_view key, const std::string& message) {
@@ -440,10 +448,10 @@ void Prefs::WarnOnce(std::string_view key, const std::string& message) {
 }
 
 int Prefs::GetInt(std::string_view key) {
-  StatementUse use{selectValue};
-  sqlite3_stmt* row = Lookup(key);
-  if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return 0;
-  const std::int64_t stored = sqlite3_column_int64(row, 0);
+  const Stored* value = Cached(key);
+  const auto* integer = value ? std::get_if<std::int64_t>(value) : nullptr;
+  if (!integer) return 0;
+  const std::int64_t stored = *integer;
   if (stored < INT_MIN || stored > INT_MAX) {
     WarnOnce(key, "Saved preference \"" + std::string(key) + "\" in " + path + " holds " + std::to_string(stored) +
                       ", outside the 32-bit range; it reads as 0 until it is set again (prefs set KEY int VALUE).");
@@ -453,10 +461,10 @@ int Prefs::GetInt(std::string_view key) {
 }
 
 float Prefs::GetFloat(std::string_view key) {
-  StatementUse use{selectValue};
-  sqlite3_stmt* row = Lookup(key);
-  if (!row || sqlite3_column_type(row, 0) != SQLITE_FLOAT) return 0.0f;
-  const double stored = sqlite3_column_double(row, 0);
+  const Stored* value = Cached(key);
+  const auto* real = value ? std::get_if<double>(value) : nullptr;
+  if (!real) return 0.0f;
+  const double stored = *real;
   if (std::isfinite(stored) && std::fabs(stored) > FLT_MAX) {
     WarnOnce(key, "Saved preference \"" + std::string(key) + "\" in " + path + " holds " + ShortestText(stored) +
                       ", beyond the float range; it reads as 0 until it is set again (prefs set KEY float VALUE).");
@@ -466,10 +474,9 @@ float Prefs::GetFloat(std::string_view key) {
 }
 
 std::string Prefs::GetString(std::string_view key) {
-  StatementUse use{selectValue};
-  sqlite3_stmt* row = Lookup(key);
-  if (!row || sqlite3_column_type(row, 0) != SQLITE_TEXT) return std::string();
-  return ColumnText(row, 0);
+  const Stored* value = Cached(key);
+  const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+  return text ? *text : std::string();
 }
 
 void Prefs::ReportLocked() {
@@ -484,11 +491,20 @@ void Prefs::ReportLocked() {
 
 bool Prefs::WriteFailed(std::string_view key) const { return failedKeys.count(std::string(key)) > 0; }
 
-bool Prefs::Store(std::string_view key, sqlite3_stmt* bound) {
-  StatementUse use{bound};
-  Bind(bound, 1, key);
-  int rc = sqlite3_step(bound);
+bool Prefs::Store(std::string_view key, Stored value) {
+  if (!upsertValue) return false;
+  StatementUse use{upsertValue};
+  Bind(upsertValue, 1, key);
+  std::visit(Overloaded{[&](std::int64_t v) { sqlite3_bind_int64(upsertValue, 2, v); },
+                        [&](double v) { sqlite3_bind_double(upsertValue, 2, v); },
+                        [&](const std::string& v) { Bind(upsertValue, 2, v); }},
+             value);
+  int rc = sqlite3_step(upsertValue);
   if (rc == SQLITE_DONE) {
+    if (auto it = cache.find(key); it != cache.end())
+      it->second = std::move(value);
+    else
+      cache.emplace(std::string(key), std::move(value));
     if (!failedKeys.empty()) failedKeys.erase(std::string(key));
     if (locked) {
       locked = false;
@@ -498,6 +514,9 @@ bool Prefs::Store(std::string_view key, sqlite3_stmt* bound) {
     return true;
   }
   failedKeys.emplace(key);
+  // A failed write can take an open batch's earlier writes with it (SQLite rolls the whole
+  // transaction back on some errors): read back what the file now holds.
+  Reload();
   if (IsBusy(rc)) {
     ReportLocked();
     return false;
@@ -507,11 +526,7 @@ bool Prefs::Store(std::string_view key, sqlite3_stmt* bound) {
   return false;
 }
 
-bool Prefs::SetInt(std::string_view key, int value) {
-  if (!upsertValue) return false;
-  sqlite3_bind_int64(upsertValue, 2, value);
-  return Store(key, upsertValue);
-}
+bool Prefs::SetInt(std::string_view key, int value) { return Store(key, static_cast<std::int64_t>(value)); }
 
 bool Prefs::SetFloat(std::string_view key, float value) {
   if (!upsertValue) return false;
@@ -520,33 +535,40 @@ bool Prefs::SetFloat(std::string_view key, float value) {
                "\": NaN is not a number that can be stored; it keeps its previous value.");
     return false;
   }
-  sqlite3_bind_double(upsertValue, 2, static_cast<double>(value));
-  return Store(key, upsertValue);
+  return Store(key, static_cast<double>(value));
 }
 
-bool Prefs::SetString(std::string_view key, std::string_view value) {
-  if (!upsertValue) return false;
-  Bind(upsertValue, 2, value);
-  return Store(key, upsertValue);
-}
+bool Prefs::SetString(std::string_view key, std::string_view value) { return Store(key, std::string(value)); }
 
 std::optional<PrefEntry> Prefs::Find(std::string_view key) {
-  StatementUse use{selectValue};
-  sqlite3_stmt* row = Lookup(key);
-  if (!row) return std::nullopt;
-  return EntryFrom(std::string(key), row, 0);
+  const Stored* value = Cached(key);
+  if (!value) return std::nullopt;
+  PrefEntry entry;
+  entry.key = std::string(key);
+  std::visit(Overloaded{[&](std::int64_t v) {
+                          entry.type = PrefType::Int;
+                          entry.value = std::to_string(v);
+                        },
+                        [&](double v) {
+                          entry.type = PrefType::Float;
+                          entry.value = RealText(v);
+                        },
+                        [&](const std::string& v) {
+                          entry.type = PrefType::String;
+                          entry.value = v;
+                        }},
+             *value);
+  return entry;
 }
 
 std::vector<PrefEntry> Prefs::List() {
+  std::vector<std::string_view> keys;
+  keys.reserve(cache.size());
+  for (const auto& [key, value] : cache) keys.push_back(key);
+  // Byte order, as the file's index keeps them.
+  std::sort(keys.begin(), keys.end());
   std::vector<PrefEntry> entries;
-  if (!db) return entries;
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    entries.push_back(EntryFrom(ColumnText(stmt, 0), stmt, 1));
-    rc = SQLITE_OK;
-  }
-  if (rc != SQLITE_DONE) Log::Error("Cannot list the preferences in " + path + ": " + Describe(db, rc));
-  sqlite3_finalize(stmt);
+  entries.reserve(keys.size());
+  for (std::string_view key : keys) entries.push_back(*Find(key));
   return entries;
 }

@@ -1,13 +1,20 @@
 // The saved-preferences store: 32-bit integers, 32-bit floats and strings by text key, kept with
 // their type in one SQLite database and committed as each value is written. Keys and values are
 // always bound as statement parameters; nothing the game or a player stores ever becomes SQL text.
+// Reads come from a copy in memory, loaded at open and updated by each write the file took: the
+// look and aim components read the store every frame. What another process writes meanwhile is
+// not seen until the next open.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -103,6 +110,13 @@ class Prefs {
 
  private:
   enum class ConnectResult { Ok, FileUnusable, Failed };
+  /// A value as the file holds it: SQLite's integer, real or text. Integers and reals are kept at
+  /// full width so a hand-edited value beyond 32 bits still reads as 0 with its warning.
+  using Stored = std::variant<std::int64_t, double, std::string>;
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
 
   Prefs() = default;
   ConnectResult Connect(const std::string& file, std::string& reason);
@@ -110,8 +124,10 @@ class Prefs {
   /// False (with `reason`) unless the file is ours or empty; `empty` says it needs the table.
   bool Identify(std::string& reason, bool& empty);
   ConnectResult CreateSchema(std::string& reason);
-  sqlite3_stmt* Lookup(std::string_view key);
-  bool Store(std::string_view key, sqlite3_stmt* bound);
+  /// Fills the copy in memory from the file (inside an open batch: as this connection sees it).
+  int Reload();
+  const Stored* Cached(std::string_view key) const;
+  bool Store(std::string_view key, Stored value);
   void WarnOnce(std::string_view key, const std::string& message);
   /// One error line when another program holds the file locked, until a write succeeds again.
   void ReportLocked();
@@ -120,8 +136,8 @@ class Prefs {
   std::string movedAsideTo;
   bool unsaved = false;
   sqlite3* db = nullptr;
-  sqlite3_stmt* selectValue = nullptr;
   sqlite3_stmt* upsertValue = nullptr;
+  std::unordered_map<std::string, Stored, KeyHash, std::equal_to<>> cache;
   std::unordered_set<std::string> warnedKeys;
   std::unordered_set<std::string> failedKeys;
   bool locked = false;

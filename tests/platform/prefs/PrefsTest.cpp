@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,64 @@ TEST_F(PrefsFileTest, ValuesKeepTheirTypeAcrossCloseAndReopen) {
   ExpectReads(*reopened);
   EXPECT_FALSE(reopened->Find("never written"));
 }
+
+TEST_F(PrefsFileTest, ReadsComeFromMemoryAndAFreshOpenReadsTheFile) {
+  auto prefs = Prefs::Open(file);
+  for (const Stored& row : kStoredValues) row.write(*prefs);
+  // Another program changes the file while the game runs: the game keeps what it wrote.
+  EditDatabase(file, "UPDATE prefs SET value = 7 WHERE key = 'coin'");
+  ExpectReads(*prefs);
+  EXPECT_EQ(Prefs::Open(file)->GetInt("coin"), 7);
+}
+
+/// Every key and its type and value, as the store answers them.
+std::vector<std::string> Contents(Prefs& prefs) {
+  std::vector<std::string> lines;
+  for (const PrefEntry& e : prefs.List()) {
+    lines.push_back(e.key + " " + PrefTypeName(e.type) + " " + e.value);
+    const auto found = prefs.Find(e.key);
+    EXPECT_TRUE(found && found->value == e.value && found->type == e.type) << e.key;
+  }
+  return lines;
+}
+
+struct WriteFault {
+  const char* name;
+  /// What the file does with a write of the key "refused": RAISE(ABORT) refuses that one statement,
+  /// RAISE(ROLLBACK) takes the open batch's earlier writes with it, as a full disk can.
+  const char* raise;
+  bool inBatch;
+  int coinAfter;
+};
+
+class PrefsWriteFaultTest : public PrefsFileTest, public testing::WithParamInterface<WriteFault> {};
+
+TEST_P(PrefsWriteFaultTest, AFailedWriteLeavesWhatTheGameReadsAsTheFileHoldsIt) {
+  const WriteFault& fault = GetParam();
+  Prefs::Open(file)->SetInt("coin", 1);
+  EditDatabase(file, (std::string("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'refused' BEGIN "
+                                   "SELECT RAISE(") + fault.raise + ", 'refused'); END;").c_str());
+  auto prefs = Prefs::Open(file);
+  LogCapture log;
+  {
+    std::optional<Prefs::Batch> batch;
+    if (fault.inBatch) batch.emplace(*prefs);
+    EXPECT_TRUE(prefs->SetInt("coin", 2));
+    EXPECT_FALSE(prefs->SetString("refused", "x"));
+    EXPECT_TRUE(prefs->WriteFailed("refused"));
+    EXPECT_TRUE(prefs->SetFloat("sensitivity", 2.5f));
+  }
+  EXPECT_EQ(prefs->GetInt("coin"), fault.coinAfter);
+  EXPECT_EQ(prefs->GetString("refused"), "");
+  EXPECT_EQ(prefs->GetFloat("sensitivity"), 2.5f);
+  EXPECT_EQ(Contents(*prefs), Contents(*Prefs::Open(file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrefsWriteFaultTest,
+                         testing::Values(WriteFault{"Refused", "ABORT", false, 2},
+                                         WriteFault{"RefusedInABatch", "ABORT", true, 2},
+                                         WriteFault{"BatchRolledBack", "ROLLBACK", true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefsTest, InMemoryStoreReadsLikeAFile) {
   auto prefs = Prefs::OpenInMemory();
@@ -467,6 +527,7 @@ TEST_F(PrefsFileTest, AStoreLockedByAnotherProgramSaysSoOnceAndRemembersWhatWasN
   EXPECT_TRUE(prefs->SetInt("selectedLevel", 7));
   EXPECT_FALSE(prefs->WriteFailed("selectedLevel"));
   EXPECT_TRUE(prefs->WriteFailed("gameMode")) << "not written again yet";
+  EXPECT_EQ(Contents(*prefs), Contents(*Prefs::Open(file)));
 }
 
 TEST_F(PrefsFileTest, CurrentOpensTheDataFolderFileOnFirstUse) {
