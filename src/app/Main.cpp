@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/nav/Navigation.h"
 #include "platform/prefs/PrefsCommand.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/services/AdNetworkSystem.h"
@@ -219,6 +220,9 @@ int main(int argc, char** argv) {
   Application::UseDesktopOpener(!opt.headless);
 
   Engine engine;
+  // Navigation from the start, so each scene's mesh is baked while it loads, not in the middle of
+  // play when the first soldier asks for it.
+  engine.GetSystem<Navigation>();
   SceneManager& scenes = SceneManager::Get();
   if ((tape || !opt.record.empty()) && !opt.scene.empty() && scenes.BuildIndexOf(opt.scene) < 0) {
     std::fprintf(stderr, "skirmish: a recording names its scene from assets/scenes/build.json; \"%s\" is not there\n",
