@@ -12,6 +12,9 @@ namespace {
 
 std::uint64_t PackHandle(Handle h) { return (std::uint64_t(h.index) << 32) | h.generation; }
 
+/// The object tree a collider is part of, named by its top object: a soldier and every part of him.
+std::uint64_t BodyOf(Transform& t) { return reinterpret_cast<std::uintptr_t>(t.root()); }
+
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 }  // namespace
@@ -75,6 +78,7 @@ void Collider::EnsureInWorld() {
   Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
   s.freezeRotation = body && body->freezeRotation;
   s.userHandle = PackHandle(handle());
+  s.body = BodyOf(*transform());
   id_ = AddTo(system.world(), s, pose);
   system_ = &system;
   system.Register(this);
@@ -85,6 +89,7 @@ void Collider::EnsureInWorld() {
   syncedTrigger_ = isTrigger;
   syncedStatic_ = isStatic;
   syncedEnabled_ = s.enabled;
+  syncedBody_ = s.body;
 }
 
 void Collider::SyncToWorld(PhysicsWorld& world, bool force) {
@@ -101,6 +106,9 @@ void Collider::SyncToWorld(PhysicsWorld& world, bool force) {
   Vec3 center = LocalCenter();
   int layer = gameObject()->layer();
   bool moved = force || matrix != syncedMatrix_ || center != syncedCenter_;
+  // Moved under another parent (even where it stood): now part of another body.
+  const std::uint64_t body = BodyOf(*transform());
+  if (body != syncedBody_) world.SetBody(id_, syncedBody_ = body);
   if (!moved && syncedEnabled_ && layer == syncedLayer_ && isTrigger == syncedTrigger_ && isStatic == syncedStatic_ &&
       !ShapeChanged())
     return;

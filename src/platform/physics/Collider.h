@@ -95,6 +95,7 @@ class Collider : public Behaviour {
   bool syncedTrigger_ = false;
   bool syncedStatic_ = false;
   bool syncedEnabled_ = false;
+  std::uint64_t syncedBody_ = 0;  ///< the object tree this collider is part of (its root's address)
 };
 
 class BoxCollider : public Collider {

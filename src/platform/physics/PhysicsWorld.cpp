@@ -198,6 +198,7 @@ struct PhysicsWorld::Impl {
     bool isStatic = false;
     bool freezeRotation = false;
     std::uint64_t userHandle = 0;
+    std::uint64_t body = 0;
 
     MoverSettings mover;
     bool grounded = false;
@@ -266,6 +267,7 @@ struct PhysicsWorld::Impl {
     c->isStatic = s.isStatic;
     c->freezeRotation = s.freezeRotation;
     c->userHandle = s.userHandle;
+    c->body = s.body;
     c->object.setCollisionShape(c->btShape.get());
     c->object.setWorldTransform(ToBt(c->position, c->rotation));
     c->object.setUserPointer(c.get());
@@ -688,7 +690,7 @@ struct PhysicsWorld::Impl {
 
   bool CanVisit(const Collider& trigger, const Collider& other) const {
     return &other != &trigger && other.enabled && !other.isTrigger && !other.isStatic &&
-           !Ignored(trigger.id, other.id);
+           (trigger.body == 0 || other.body != trigger.body) && !Ignored(trigger.id, other.id);
   }
 
   std::vector<ColliderId> Overlapping(Collider& trigger) {
@@ -955,6 +957,9 @@ bool PhysicsWorld::IsTrigger(ColliderId id) const {
   return c && c->isTrigger;
 }
 
+void PhysicsWorld::SetBody(ColliderId id, std::uint64_t body) {
+  if (Impl::Collider* c = impl->FindOrWarn(id, "SetBody")) c->body = body;
+}
 void PhysicsWorld::SetStatic(ColliderId id, bool isStatic) {
   if (Impl::Collider* c = impl->FindOrWarn(id, "SetStatic")) c->isStatic = isStatic;
 }

@@ -40,6 +40,10 @@ struct ColliderSettings {
   /// Kept for parity with rigid bodies; the kinematic world never turns a collider by itself.
   bool freezeRotation = false;
   std::uint64_t userHandle = 0;  ///< opaque to the world; the component layer stores its handle here
+  /// Colliders with the same nonzero body are parts of one thing (the component layer: one object
+  /// tree, such as a soldier's hit zones and his aim-assist sphere): a trigger never tests its own
+  /// body's parts. 0: a body of its own.
+  std::uint64_t body = 0;
 };
 
 struct RayHit {
@@ -142,6 +146,7 @@ class PhysicsWorld {
   void SetTrigger(ColliderId id, bool isTrigger);
   bool IsTrigger(ColliderId id) const;
   void SetStatic(ColliderId id, bool isStatic);
+  void SetBody(ColliderId id, std::uint64_t body);
   bool IsStatic(ColliderId id) const;
   void SetFreezeRotation(ColliderId id, bool freeze);
   bool FreezeRotation(ColliderId id) const;

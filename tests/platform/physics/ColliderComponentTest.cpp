@@ -182,6 +182,21 @@ TEST_F(PhysicsArena, EnteringTheLedgeTriggerArmsTheClimb) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(PhysicsArena, AnAimAssistSphereNeverEntersItsOwnSoldier) {
+  SceneObject* assist = engine.CreateObject("AimAssist");
+  assist->transform()->SetParent(Object("Soldier")->transform(), false);
+  assist->transform()->SetLocalPosition({0, 1.5f, 0});
+  auto* sphere = assist->AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 0.8f;
+  auto* probe = assist->AddComponent<TriggerProbe>();
+  engine.Step();
+  EXPECT_TRUE(probe->entered.empty()) << "his own body and head";
+  assist->transform()->SetParent(nullptr, true);  // the same sphere where it stood, on its own
+  engine.Step();
+  EXPECT_EQ(probe->entered, (std::vector<std::string>{"Soldier", "Head"}));
+}
+
 TEST_F(PhysicsArena, IgnoredPairsLetTheControllerWalkThrough) {
   auto* player = Get<CharacterController>("Player");
   Walk({4, 0, 0}, 90);

@@ -330,6 +330,23 @@ TEST_F(TriggerArena, IgnoredDisabledAndRemovedVisitors) {
   EXPECT_TRUE(world.UpdateTriggers().empty());
 }
 
+TEST_F(TriggerArena, ATriggerNeverVisitsItsOwnBody) {
+  // A soldier stands in the ledge: his aim-assist sphere (a trigger of his own body) overlaps
+  // his hit zone and the player's capsule.
+  ColliderSettings zone = At({5, 1, 0});
+  zone.body = 7;
+  ColliderId hitZone = world.AddSphere(0.3f, zone);
+  ColliderSettings assistSettings = At({5, 1, 0});
+  assistSettings.isTrigger = true;
+  assistSettings.body = 7;
+  ColliderId assist = world.AddSphere(0.8f, assistSettings);
+  MovePlayer({4.5f, 0.92f, 0});
+  EXPECT_EQ(world.UpdateTriggers(),
+            (std::vector<TriggerEvent>{{ledge, player, true}, {ledge, hitZone, true}, {assist, player, true}}));
+  world.SetBody(hitZone, 8);  // moved to another body: now a visitor like any other
+  EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{assist, hitZone, true}}));
+}
+
 TEST_F(TriggerArena, ACallbackMayChangeTheWorld) {
   // The ledge-climb set-up: entering the first trigger arms a second one, and this one goes away.
   ColliderSettings climbSettings = At({5, 3, 0});
