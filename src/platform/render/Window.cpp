@@ -57,6 +57,8 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool offscreen = false;
   bool videoStarted = false;
+  // Marks the end of the frame shown last; the next Present waits for it.
+  GLsync frameDrawn = nullptr;
   bool routePointer = true;
   std::string error;
   std::unique_ptr<Renderer> renderer;
@@ -223,6 +225,8 @@ bool Window::Open(const WindowOptions& options, const std::string& assetsFolder)
 void Window::Close() {
   Impl& w = *impl;
   if (w.context && w.window) SDL_GL_MakeCurrent(w.window, w.context);
+  if (w.frameDrawn) glDeleteSync(w.frameDrawn);
+  w.frameDrawn = nullptr;
   w.renderer.reset();  // its GL objects go while the context is still there
   if (w.context) SDL_GL_DeleteContext(w.context);
   w.context = nullptr;
@@ -397,7 +401,20 @@ bool Window::DisplayAvailable() {
 }
 
 void Window::Present() {
-  if (impl->window) SDL_GL_SwapWindow(impl->window);
+  Impl& w = *impl;
+  if (!w.window) return;
+  SDL_GL_SwapWindow(w.window);
+  // Without a display (or with vsync refused) the swap returns at once and the driver takes frames
+  // faster than it draws them; every frame waiting holds its commands and buffers, so a long run
+  // in a window grew by gigabytes. Waiting here until the frame before this one is drawn keeps at
+  // most one frame queued, and the game still prepares the next frame while this one is drawn.
+  GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (w.frameDrawn) {
+    // A driver that never signals would freeze the game; after a second it goes on unpaced.
+    glClientWaitSync(w.frameDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(w.frameDrawn);
+  }
+  w.frameDrawn = drawn;
 }
 
 int Window::AddEventListener(std::function<void(const WindowEvent&)> listener) {

@@ -78,7 +78,8 @@ class Window {
   /// Handles pending events: sends them to the listeners, toggles fullscreen on F11 or
   /// Alt+Enter, follows resizes. Returns false once the player asked to close the window.
   bool PollEvents();
-  /// Shows the frame drawn since the last Present.
+  /// Shows the frame drawn since the last Present. Returns once the frame before it is drawn,
+  /// so no more than one frame waits in the driver.
   void Present();
 
   int AddEventListener(std::function<void(const WindowEvent&)> listener);

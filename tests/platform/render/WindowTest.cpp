@@ -1,9 +1,11 @@
 // The window under SDL's offscreen driver: mouse presses reach the UI's buttons, closing ends the
 // loop, and a game started with no display says how to run instead.
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -73,6 +75,33 @@ TEST_F(WindowTest, MousePressOnAButtonPressesIt) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_FALSE(window.PollEvents());
+}
+
+// Without a display nothing holds the game back at the swap; unless Present waits, frames pile up
+// in the driver and a long run's memory grows with them.
+TEST_F(WindowTest, PresentReturnsOnlyOnceTheFrameBeforeIsDrawn) {
+  Renderer& r = window.renderer();
+  auto heavyFrame = [&] {
+    r.BeginFrame(640, 360);
+    // Many see-through spheres over the whole view: enough work that the driver lags behind.
+    for (int i = 0; i < 4000; ++i) {
+      glm::vec3 at(float(i % 40) - 20, float(i / 40 % 10) - 5, 30);
+      r.DrawPrimitive(PrimitiveKind::Sphere, glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(3)),
+                      {1, 0.5f, 0.2f, 0.5f});
+    }
+    r.EndFrame();
+  };
+  for (int frame = 0; frame < 5; ++frame) {
+    heavyFrame();
+    GLsync drawnFirst = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    window.Present();
+    heavyFrame();
+    window.Present();
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(drawnFirst, GL_SYNC_STATUS, 1, nullptr, &status);
+    glDeleteSync(drawnFirst);
+    EXPECT_EQ(status, GL_SIGNALED) << "frame " << frame << " was still queued two presents later";
+  }
 }
 
 TEST(WindowNoDisplayTest, RefusesWithAdviceWhenNothingCanBeShown) {
