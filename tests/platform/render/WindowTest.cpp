@@ -81,21 +81,24 @@ TEST_F(WindowTest, MousePressOnAButtonPressesIt) {
 // in the driver and a long run's memory grows with them.
 TEST_F(WindowTest, PresentReturnsOnlyOnceTheFrameBeforeIsDrawn) {
   Renderer& r = window.renderer();
+  // Layers of see-through spheres over the whole view: far more work for the driver than for the
+  // game, so the driver lags behind unless Present waits for it.
   auto heavyFrame = [&] {
     r.BeginFrame(640, 360);
-    // Many see-through spheres over the whole view: enough work that the driver lags behind.
-    for (int i = 0; i < 4000; ++i) {
-      glm::vec3 at(float(i % 40) - 20, float(i / 40 % 10) - 5, 30);
-      r.DrawPrimitive(PrimitiveKind::Sphere, glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(3)),
-                      {1, 0.5f, 0.2f, 0.5f});
-    }
+    for (int i = 0; i < 400; ++i)
+      r.DrawPrimitive(PrimitiveKind::Sphere, glm::scale(glm::translate(glm::mat4(1), {0, 0, 30 + 0.1f * i}), glm::vec3(60)),
+                      {1, 0.5f, 0.2f, 0.1f});
+    r.EndFrame();
+  };
+  auto emptyFrame = [&] {
+    r.BeginFrame(640, 360);
     r.EndFrame();
   };
   for (int frame = 0; frame < 5; ++frame) {
     heavyFrame();
     GLsync drawnFirst = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     window.Present();
-    heavyFrame();
+    emptyFrame();
     window.Present();
     GLint status = GL_UNSIGNALED;
     glGetSynciv(drawnFirst, GL_SYNC_STATUS, 1, nullptr, &status);
