@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchOnce.h"
 #include "game/foundation/GameConfiguration.h"
 #include "game/gameplay/GamePlayController.h"
 #include "game/npc/AI.h"
@@ -220,7 +221,7 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["meshes"] = s.meshInstances;
   state.counters["soldiersInView"] = SoldiersInView(*w.engine);
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(2.0));
 
 void BM_BareLoop(benchmark::State& state) {
   World& w = TheWorld();
@@ -232,7 +233,7 @@ void BM_BareLoop(benchmark::State& state) {
   state.counters["drawCalls"] = 1;
   state.counters["triangles"] = w.vertexCount / 3;
 }
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(2.0));
 
 // Both loops interleaved, so that the machine's other load hits them alike: the renderer's
 // frame time as a multiple of the bare loop's.
@@ -259,7 +260,7 @@ void BM_OverheadRatio(benchmark::State& state) {
   state.counters["bare_ms"] = bare / frames;
   state.counters["ratio"] = bare > 0 ? scene / bare : 0;
 }
-BENCHMARK(BM_OverheadRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OverheadRatio)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(3.0));
 
 // The CPU side alone: walking the scene and describing the frame, without drawing it.
 void BM_DescribeFrame(benchmark::State& state) {
@@ -276,7 +277,7 @@ void BM_DescribeFrame(benchmark::State& state) {
   }
   r.DestroyTarget(tiny);
 }
-BENCHMARK(BM_DescribeFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_DescribeFrame)->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOnce.h"
 #include "kit/NpcHealth.h"
 #include "kit/SoldierPose.h"
 #include "platform/anim/Animator.h"
@@ -177,7 +178,7 @@ void BM_PosedSoldiersFrame(benchmark::State& state) {
   state.counters["meshes"] = st.meshInstances;
   Effects::Clear();
 }
-BENCHMARK(BM_PosedSoldiersFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PosedSoldiersFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
 
 }  // namespace
 
