@@ -192,6 +192,26 @@ struct Overloaded : F... {
 template <typename... F>
 Overloaded(F...) -> Overloaded<F...>;
 
+/// A stored value as the listing shows it: its type and its text.
+PrefEntry EntryFrom(std::string_view key, const std::variant<std::int64_t, double, std::string>& value) {
+  PrefEntry entry;
+  entry.key = std::string(key);
+  std::visit(Overloaded{[&](std::int64_t v) {
+                          entry.type = PrefType::Int;
+                          entry.value = std::to_string(v);
+                        },
+                        [&](double v) {
+                          entry.type = PrefType::Float;
+                          entry.value = RealText(v);
+                        },
+                        [&](const std::string& v) {
+                          entry.type = PrefType::String;
+                          entry.value = v;
+                        }},
+             value);
+  return entry;
+}
+
 /// Resets a shared statement on every way out, so the next use starts clean and no binding
 /// points at a caller's string that is gone.
 struct StatementUse {
@@ -543,32 +563,17 @@ bool Prefs::SetString(std::string_view key, std::string_view value) { return Sto
 std::optional<PrefEntry> Prefs::Find(std::string_view key) {
   const Stored* value = Cached(key);
   if (!value) return std::nullopt;
-  PrefEntry entry;
-  entry.key = std::string(key);
-  std::visit(Overloaded{[&](std::int64_t v) {
-                          entry.type = PrefType::Int;
-                          entry.value = std::to_string(v);
-                        },
-                        [&](double v) {
-                          entry.type = PrefType::Float;
-                          entry.value = RealText(v);
-                        },
-                        [&](const std::string& v) {
-                          entry.type = PrefType::String;
-                          entry.value = v;
-                        }},
-             *value);
-  return entry;
+  return EntryFrom(key, *value);
 }
 
 std::vector<PrefEntry> Prefs::List() {
-  std::vector<std::string_view> keys;
-  keys.reserve(cache.size());
-  for (const auto& [key, value] : cache) keys.push_back(key);
+  std::vector<const decltype(cache)::value_type*> stored;
+  stored.reserve(cache.size());
+  for (const auto& entry : cache) stored.push_back(&entry);
   // Byte order, as the file's index keeps them.
-  std::sort(keys.begin(), keys.end());
+  std::sort(stored.begin(), stored.end(), [](auto* a, auto* b) { return a->first < b->first; });
   std::vector<PrefEntry> entries;
-  entries.reserve(keys.size());
-  for (std::string_view key : keys) entries.push_back(*Find(key));
+  entries.reserve(stored.size());
+  for (const auto* entry : stored) entries.push_back(EntryFrom(entry->first, entry->second));
   return entries;
 }
