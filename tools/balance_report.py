@@ -16,7 +16,7 @@ the runs that were still going at the time limit, and the longest stretches with
 damage, and with no kill at all (a player stuck while he is worn down shows there). The PNG chart shows the win rate and the
 median time against the level, one line per environment and mode.
 
-Only Python's standard library is used; the chart's PNG is written with zlib and struct.
+Only Python's standard library is used; the chart's PNG is written by the tools' own png_file module.
 """
 
 import argparse
@@ -25,11 +25,11 @@ import os
 import re
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+from png_file import write_png
 
 MISSION_LINE = re.compile(r"^mission=(\w+) level=(\d+) kills=(\d+)/(\d+) reward=(-?\d+) coins=(-?\d+)", re.M)
 PACE_LINE = re.compile(r"^pace end=(-?[\d.]+) quiet=([\d.]+)(?: nokill=([\d.]+))?", re.M)
@@ -223,12 +223,7 @@ class Picture:
             raw.append(0)
             raw += self.px[y * self.w * 3:(y + 1) * self.w * 3]
 
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(path, "wb") as f:
-            f.write(png)
+        write_png(path, self.w, self.h, 2, raw)
 
 
 SERIES_COLOURS = [(230, 90, 60), (250, 180, 60), (70, 150, 230), (120, 210, 140), (200, 120, 220), (220, 220, 220)]

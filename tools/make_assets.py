@@ -24,7 +24,8 @@ import subprocess
 import sys
 import tempfile
 import wave
-import zlib
+
+from png_file import write_png
 
 RATE = 22050
 
@@ -378,12 +379,7 @@ class Canvas:
             raw.append(0)
             for x in range(self.w):
                 raw += bytes(int(max(0, min(255, round(v)))) for v in self.px[y * self.w + x])
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(path, "wb") as f:
-            f.write(png)
+        write_png(path, self.w, self.h, 6, raw)
 
 
 def circle(cx, cy, r):
