@@ -45,25 +45,21 @@ int TouchArea::TakePresses() {
 }
 
 void TouchArea::OnPointerDown(Vec2 p, int pointer) {
-  if (finger_) return;
-  finger_ = pointer;
+  if (!TakeFinger(pointer)) return;
   downPoint = point = p;
   ++presses_;
 }
 
 void TouchArea::OnPointerDrag(Vec2 p, int pointer) {
-  if (finger_ != pointer) return;
+  if (!HeldBy(pointer)) return;
   moved_ += p - point;
   point = p;
 }
 
-void TouchArea::OnPointerUp(Vec2, int pointer) {
-  if (finger_ == pointer) finger_.reset();
-}
+void TouchArea::OnPointerUp(Vec2, int pointer) { LetGo(pointer); }
 
 void TouchArea::OnDisable() {
   Selectable::OnDisable();
-  finger_.reset();
   moved_ = {0, 0};
   presses_ = 0;
 }

@@ -10,7 +10,6 @@
 // level-end screens keep their presses.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "kit/InputState.h"
@@ -29,7 +28,7 @@ class TouchArea : public Selectable {
   Vec2 point{0, 0};
 
   /// Held by a finger now.
-  bool held() const { return finger_.has_value() && IsInteractable(); }
+  bool held() const { return HeldByAFinger() && IsInteractable(); }
   /// Drag since the last call, in reference pixels.
   Vec2 TakeMoved();
   /// Presses since the last call.
@@ -41,7 +40,6 @@ class TouchArea : public Selectable {
   void OnDisable() override;
 
  private:
-  std::optional<int> finger_;
   Vec2 moved_{0, 0};
   int presses_ = 0;
 };

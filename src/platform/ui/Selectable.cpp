@@ -75,23 +75,14 @@ void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minVa
 void Slider::Awake() { SetValueWithoutNotify(value); }
 
 void Slider::OnPointerDown(Vec2 canvasPoint, int pointer) {
-  if (finger_) return;
-  finger_ = pointer;
-  DragTo(canvasPoint);
+  if (TakeFinger(pointer)) DragTo(canvasPoint);
 }
 
 void Slider::OnPointerDrag(Vec2 canvasPoint, int pointer) {
-  if (finger_ == pointer) DragTo(canvasPoint);
+  if (HeldBy(pointer)) DragTo(canvasPoint);
 }
 
-void Slider::OnPointerUp(Vec2, int pointer) {
-  if (finger_ == pointer) finger_.reset();
-}
-
-void Slider::OnDisable() {
-  Selectable::OnDisable();
-  finger_.reset();
-}
+void Slider::OnPointerUp(Vec2, int pointer) { LetGo(pointer); }
 
 void Slider::DragTo(Vec2 canvasPoint) {
   UiRect r = UiLayouts::Of(*gameObject()).CanvasRect();

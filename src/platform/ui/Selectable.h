@@ -2,6 +2,8 @@
 // while `interactable`, enabled, active in the hierarchy, and every panel group above it allows.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 
@@ -26,5 +28,26 @@ class Selectable : public Behaviour {
   virtual void OnPointerDrag(Vec2 /*canvasPoint*/, int /*pointer*/) {}
   virtual void OnPointerUp(Vec2 /*canvasPoint*/, int /*pointer*/) {}
 
-  void OnDisable() override { isPressed = false; }
+  void OnDisable() override {
+    isPressed = false;
+    finger_.reset();
+  }
+
+ protected:
+  /// For controls that follow one finger at a time (a slider, a touch area): the first finger to
+  /// land takes the control and keeps it until it lifts; others are ignored. False when another
+  /// finger already holds it.
+  bool TakeFinger(int pointer) {
+    if (finger_) return false;
+    finger_ = pointer;
+    return true;
+  }
+  bool HeldBy(int pointer) const { return finger_ == pointer; }
+  bool HeldByAFinger() const { return finger_.has_value(); }
+  void LetGo(int pointer) {
+    if (finger_ == pointer) finger_.reset();
+  }
+
+ private:
+  std::optional<int> finger_;
 };

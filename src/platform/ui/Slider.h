@@ -3,8 +3,6 @@
 // The fill and handle rectangles, if set, follow the value.
 #pragma once
 
-#include <optional>
-
 #include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -34,12 +32,10 @@ class Slider : public Selectable {
   void OnPointerDown(Vec2 canvasPoint, int pointer) override;
   void OnPointerDrag(Vec2 canvasPoint, int pointer) override;
   void OnPointerUp(Vec2 canvasPoint, int pointer) override;
-  void OnDisable() override;
   /// Moves the fill and handle to the value.
   void UpdateVisuals();
 
  private:
   float Clean(float v) const;
   void DragTo(Vec2 canvasPoint);
-  std::optional<int> finger_;
 };
