@@ -28,12 +28,6 @@ bool OffScreen(const UiRect& r, Vec2 screen) {
   return r.x < -kSlack || r.y < -kSlack || r.x + r.width > screen.x + kSlack || r.y + r.height > screen.y + kSlack;
 }
 
-std::string PathOf(const SceneObject& o) {
-  std::string path = o.name;
-  for (SceneObject* p = o.ParentObject(); p; p = p->ParentObject()) path = p->name + "/" + path;
-  return path;
-}
-
 bool UnderAnotherCanvas(const SceneObject& o) {
   for (SceneObject* p = o.ParentObject(); p; p = p->ParentObject())
     if (p->GetComponent<Canvas>()) return true;
@@ -130,8 +124,8 @@ std::vector<Finding> Check(int sceneId, Vec2 screen, std::optional<UiRect> banne
     for (SceneObject* o : elements) {
       const UiRect rect = UiTree::ToScreen(*canvas, UiLayouts::Of(*o).CanvasRect());
       if (rect.width <= 0 || rect.height <= 0) continue;
-      if (OffScreen(rect, screen)) out.push_back({PathOf(*o), rect, true});
-      else if (banner && Overlap(rect, *banner)) out.push_back({PathOf(*o), rect, false});
+      if (OffScreen(rect, screen)) out.push_back({ObjectPath(o), rect, true});
+      else if (banner && Overlap(rect, *banner)) out.push_back({ObjectPath(o), rect, false});
     }
   }
   std::sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.path < b.path; });
