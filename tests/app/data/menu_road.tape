@@ -1,0 +1,2 @@
+{"files":{},"options":{},"prefs":[],"scene":"","screen":[1280.0,720.0],"script":"1.0 press \"Canvas/ConsentPopUp/Panel/btn_Accept\"\n4.5 press \"UI Root/MainMenu/btn_Play\"\n5.5 press \"UI Root/WeaponSelection/WeaponStorePanel/btn_Play\"\n6.5 press \"UI Root/EnvironmentSelection/btn_Environment0\"\n7.5 press \"UI Root/ModeSelection/btn_Assault\"\n8.5 press \"UI Root/LevelSelection/Levels0/Level1\"\n12 hold fire\n14 release fire\n14 look 30 -2\n","seed":6,"tape":"skirmish-tape","version":1}
+{"end":960}
