@@ -30,6 +30,11 @@ Engine::~Engine() {
   FlushDestroyed();
   objects_.clear();
   systems_.clear();
+  // Newest first: a service made while another was being made may lean on it.
+  while (!services_.empty()) {
+    ServicePtr gone = std::move(services_.back().ptr);
+    services_.pop_back();
+  }
   g_engine = nullptr;
 }
 

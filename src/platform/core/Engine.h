@@ -142,6 +142,40 @@ class Engine {
   void AddSystem(std::unique_ptr<EngineSystem> system);
   const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
+  // --- services ---
+  // State the game used to keep process-wide (the random source, the player's controls, the store,
+  // the ad client...) lives here instead, one instance of each type per engine: made on first use,
+  // destroyed with the engine after its objects and systems, so every engine starts clean and two
+  // engines one after the other share nothing.
+  template <class T>
+  T& Service() {
+    if (T* t = FindService<T>()) return *t;
+    return SetService<T>(std::make_unique<T>());
+  }
+  template <class T>
+  T* FindService() const {
+    for (auto& s : services_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+    return nullptr;
+  }
+  /// Installs (or replaces) this engine's instance of T, e.g. a test's own store.
+  template <class T>
+  T& SetService(std::unique_ptr<T> service) {
+    T& ref = *service;
+    DropService<T>();
+    services_.push_back({std::type_index(typeid(T)), ServicePtr(service.release(), [](void* p) { delete static_cast<T*>(p); })});
+    return ref;
+  }
+  template <class T>
+  void DropService() {
+    for (auto it = services_.begin(); it != services_.end(); ++it)
+      if (it->type == std::type_index(typeid(T))) {
+        ServicePtr gone = std::move(it->ptr);  // destroyed after it left the table
+        services_.erase(it);
+        return;
+      }
+  }
+
   // --- quitting ---
   /// Asks the application to quit: every behaviour's OnApplicationQuit runs once, then the
   /// runner stops at the end of the frame.
@@ -191,6 +225,12 @@ class Engine {
   uint64_t callSequence_ = 0;
   RoutineTask* currentTask_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  using ServicePtr = std::unique_ptr<void, void (*)(void*)>;
+  struct ServiceSlot {
+    std::type_index type;
+    ServicePtr ptr;
+  };
+  std::vector<ServiceSlot> services_;
   std::vector<SceneInfo> scenes_;
   int nextSceneId_ = 1;
   int activeScene_ = 0;

@@ -143,3 +143,39 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsGameTime) {
   engine->RunFrames(2);
   EXPECT_FALSE(o);
 }
+
+namespace {
+struct Counter {
+  int value = 0;
+  std::vector<std::string>* log = nullptr;
+  ~Counter() {
+    if (log) log->push_back("counter gone");
+  }
+};
+struct Reader : Behaviour {
+  std::vector<std::string>* log = nullptr;
+  void OnDestroy() override { log->push_back(Engine::Get().FindService<Counter>() ? "service there" : "service gone"); }
+};
+}  // namespace
+
+TEST(EngineServiceTest, EachEngineStartsWithItsOwnServicesAndOutlivesItsObjects) {
+  std::vector<std::string> log;
+  {
+    Engine engine;
+    EXPECT_EQ(engine.FindService<Counter>(), nullptr);
+    engine.Service<Counter>().value = 7;
+    engine.Service<Counter>().log = &log;
+    EXPECT_EQ(engine.Service<Counter>().value, 7) << "one instance per engine";
+    engine.CreateObject("o")->AddComponent<Reader>()->log = &log;
+  }
+  // Objects go first and may still reach the engine's services while they do.
+  EXPECT_EQ(log, (std::vector<std::string>{"service there", "counter gone"}));
+  Engine second;
+  EXPECT_EQ(second.Service<Counter>().value, 0) << "a second engine starts clean";
+  auto own = std::make_unique<Counter>();
+  own->value = 3;
+  second.SetService(std::move(own));
+  EXPECT_EQ(second.Service<Counter>().value, 3);
+  second.DropService<Counter>();
+  EXPECT_EQ(second.FindService<Counter>(), nullptr);
+}
