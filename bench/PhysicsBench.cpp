@@ -1,6 +1,7 @@
 // Ray casts in a level-sized static world: a 200 x 200 m ground with 300 boxes of buildings, walls
 // and cover, hit by eye-height rays in all directions (the soldiers' sight rays and the player's aim
 // ray): closest hit and all hits; and one capsule move on that ground.
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -24,8 +25,13 @@ struct Ray {
   Vec3 origin, direction;
 };
 
+// The layouts come from the engine's random source; a benchmark that runs no engine of its own
+// gets one for as long as a layout is drawn.
+std::unique_ptr<Engine> EngineForLayout() { return Engine::Exists() ? nullptr : std::make_unique<Engine>(); }
+
 // The same layout on every run: the engine's random source, seeded.
 std::vector<Block> LevelBlocks() {
+  auto engine = EngineForLayout();
   Random::Seed(20240601);
   std::vector<Block> blocks;
   for (int i = 0; i < 300; ++i) {
@@ -43,6 +49,7 @@ std::vector<Block> LevelBlocks() {
 }
 
 std::vector<Ray> EyeRays(int count) {
+  auto engine = EngineForLayout();
   Random::Seed(7);
   std::vector<Ray> rays;
   for (int i = 0; i < count; ++i) {

@@ -100,7 +100,6 @@ void BM_EffectsOfOneShot(benchmark::State& state) {
     Effects::Tracer({0, 1.5f, 0}, {0, 1.4f, 20 + z});
     Effects::Puff({0, 1.4f, 20 + z}, {0, 0, -1});
   }
-  Effects::Clear();
 }
 BENCHMARK(BM_EffectsOfOneShot)->Unit(benchmark::kNanosecond);
 
@@ -154,14 +153,19 @@ void BM_PosedSoldiersFrame(benchmark::State& state) {
     return;
   }
   const bool firing = state.range(0) != 0;
-  Effects::Clear();
-  if (firing)  // every soldier's last shot still in the air, with its flash and a puff
+  // The stage's game time stands still, so shots made once stay in the air for every later call;
+  // made again per call they would overflow the rings and change what a frame draws. The run
+  // without shots comes first and finds the stage's engine with none.
+  static bool shotsMade = false;
+  if (firing && !shotsMade) {  // every soldier's last shot still in the air, with its flash and a puff
+    shotsMade = true;
     for (int i = 0; i < 20; ++i) {
       const Vec3 from{float(i % 5) * 2.2f - 4.4f, 1.4f, 6 + float(i / 5) * 3};
       Effects::Flash(from + Vec3(0.1f, 0, 0.7f), {0, 0, 1});
       Effects::Tracer(from, {from.x * 1.5f, 1.2f, 40});
       Effects::Puff({from.x * 0.3f - 1, 1.0f + 0.1f * float(i % 3), 3.5f}, {0, 0, -1});
     }
+  }
   if (const char* shot = std::getenv("SKIRMISH_BENCH_SHOT"); shot && firing) RenderScreenshot(shot, 1280, 720);
   if (const char* shot = std::getenv("SKIRMISH_BENCH_CLOSE"); shot && firing) {
     Transform* cam = Camera::main()->transform();
@@ -176,7 +180,6 @@ void BM_PosedSoldiersFrame(benchmark::State& state) {
   state.counters["drawCalls"] = st.drawCalls;
   state.counters["triangles"] = static_cast<double>(st.triangles);
   state.counters["meshes"] = st.meshInstances;
-  Effects::Clear();
 }
 BENCHMARK(BM_PosedSoldiersFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
 

@@ -189,6 +189,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The engine comes first: the random source, the screen size, the store and the services set up
+  // below are its own.
+  Engine engine;
   uint64_t seed = opt.seed ? *opt.seed
                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::Seed(seed);
@@ -219,7 +222,6 @@ int main(int argc, char** argv) {
   // Headless runs record the addresses they would open; only a player's window opens a browser.
   Application::UseDesktopOpener(!opt.headless);
 
-  Engine engine;
   // Navigation from the start, so each scene's mesh is baked while it loads, not in the middle of
   // play when the first soldier asks for it.
   engine.GetSystem<Navigation>();

@@ -67,7 +67,6 @@ TEST_F(KitRange, HitsHurtUntilDeathWhichIsReportedOnce) {
 }
 
 TEST_F(KitRange, AHitShowsWhereItCameFromOnlyWhenItHurts) {
-  HitSignals::Clear();
   DamageInfo hit;
   hit.amount = 10;
   hit.attacker = player;  // any object: the hit has a shooter
@@ -79,7 +78,6 @@ TEST_F(KitRange, AHitShowsWhereItCameFromOnlyWhenItHurts) {
   body->ApplyDamage(hit);
   EXPECT_EQ(HitSignals::Live().flashes, 1);
   EXPECT_EQ(HitSignals::Live().sources, 1);
-  HitSignals::Clear();
 }
 
 TEST_F(KitRange, DeadPlayerNeitherShootsNorMoves) {

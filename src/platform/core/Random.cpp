@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/Engine.h"
+
 namespace {
 // PCG32 (O'Neill): small, fast, and the same sequence on every platform, which std:: engines'
 // distributions do not promise.
@@ -26,14 +28,13 @@ struct Pcg32 {
   }
 };
 
-Pcg32& Source() {
-  static Pcg32 source = [] {
-    Pcg32 p;
-    p.Seed(0);
-    return p;
-  }();
-  return source;
-}
+// Each engine has its own source, seeded with 0 until the app or a test seeds it.
+struct RandomSource {
+  Pcg32 pcg;
+  RandomSource() { pcg.Seed(0); }
+};
+
+Pcg32& Source() { return Engine::Get().Service<RandomSource>().pcg; }
 }  // namespace
 
 void Random::Seed(uint64_t seed) { Source().Seed(seed); }

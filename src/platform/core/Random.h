@@ -1,5 +1,6 @@
 // The one random source of the game. Every random choice goes through it so that a run with the
 // same seed and inputs repeats exactly. Integer ranges exclude their upper end, float ranges include it.
+// The source belongs to the running engine: a new engine starts from seed 0.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The rings of shot effects and how they are drawn. Nothing here allocates after start-up, draws
-// anything on its own, or touches the engine's random source (a puff's scatter comes from a hash
-// of where it is and a running counter, so runs stay repeatable).
+// The rings of shot effects and how they are drawn. Nothing here allocates after an engine's first
+// shot, draws anything on its own, or touches the engine's random source (a puff's scatter comes
+// from a hash of where it is and a running counter, so runs stay repeatable).
 #include "platform/render/Effects.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
 
@@ -39,16 +40,17 @@ struct Ring {
     next = (next + 1) % N;
     return slot;
   }
-  void Clear() {
-    items.fill(T{});
-    next = 0;
-  }
 };
 
-Ring<TracerFx, Effects::kMaxTracers> tracers;
-Ring<PuffFx, Effects::kMaxPuffs> puffs;
-Ring<FlashFx, Effects::kMaxFlashes> flashes;
-uint32_t puffCounter = 0;
+// The running engine's rings: a new engine starts with none.
+struct EffectRings {
+  Ring<TracerFx, Effects::kMaxTracers> tracers;
+  Ring<PuffFx, Effects::kMaxPuffs> puffs;
+  Ring<FlashFx, Effects::kMaxFlashes> flashes;
+  uint32_t puffCounter = 0;
+};
+
+EffectRings& Rings() { return Engine::Get().Service<EffectRings>(); }
 
 /// Fraction of its life an effect born at `born` has used at `now`, or a negative value when it is
 /// not visible (not yet made in this engine's time, or over).
@@ -95,49 +97,45 @@ Mat4 Streak(Vec3 a, Vec3 b, float width) {
 
 void Effects::Tracer(Vec3 from, Vec3 to) {
   if (Math::Distance(from, to) < 1e-3f) return;
-  TracerFx& t = tracers.Push();
+  TracerFx& t = Rings().tracers.Push();
   t.from = from;
   t.to = to;
   t.born = Time::time();
 }
 
 void Effects::Puff(Vec3 at, Vec3 normal) {
-  PuffFx& p = puffs.Push();
+  EffectRings& rings = Rings();
+  PuffFx& p = rings.puffs.Push();
   p.at = at;
   p.normal = Math::Magnitude(normal) > 1e-4f ? Math::Normalized(normal) : Math::Up;
-  p.seed = Mix(Bits(at.x) ^ Mix(Bits(at.y) ^ Mix(Bits(at.z)))) ^ Mix(++puffCounter);
+  p.seed = Mix(Bits(at.x) ^ Mix(Bits(at.y) ^ Mix(Bits(at.z)))) ^ Mix(++rings.puffCounter);
   p.born = Time::time();
 }
 
 void Effects::Flash(Vec3 at, Vec3 forward, float size) {
-  FlashFx& f = flashes.Push();
+  FlashFx& f = Rings().flashes.Push();
   f.at = at;
   f.forward = Math::Magnitude(forward) > 1e-4f ? Math::Normalized(forward) : Math::Forward;
   f.size = size;
   f.born = Time::time();
 }
 
-void Effects::Clear() {
-  tracers.Clear();
-  puffs.Clear();
-  flashes.Clear();
-  puffCounter = 0;
-}
-
 Effects::Counts Effects::Live(float now) {
+  const EffectRings& rings = Rings();
   Counts c;
-  for (const TracerFx& t : tracers.items) c.tracers += LifeUsed(t.born, kTracerLife, now) >= 0;
-  for (const PuffFx& p : puffs.items) c.puffs += LifeUsed(p.born, kPuffLife, now) >= 0;
-  for (const FlashFx& f : flashes.items) c.flashes += LifeUsed(f.born, kFlashLife, now) >= 0;
+  for (const TracerFx& t : rings.tracers.items) c.tracers += LifeUsed(t.born, kTracerLife, now) >= 0;
+  for (const PuffFx& p : rings.puffs.items) c.puffs += LifeUsed(p.born, kPuffLife, now) >= 0;
+  for (const FlashFx& f : rings.flashes.items) c.flashes += LifeUsed(f.born, kFlashLife, now) >= 0;
   return c;
 }
 
 Effects::Counts Effects::Live() { return Live(Time::time()); }
 
 int Effects::Draw(Renderer& r) {
+  const EffectRings& rings = Rings();
   const float now = Time::time();
   int drawn = 0;
-  for (const TracerFx& t : tracers.items) {
+  for (const TracerFx& t : rings.tracers.items) {
     const float k = LifeUsed(t.born, kTracerLife, now);
     if (k < 0) continue;
     // A thin hot core inside a wider faint glow, both fading out. The streak starts a little way
@@ -149,7 +147,7 @@ int Effects::Draw(Renderer& r) {
     r.DrawPrimitive(PrimitiveKind::Box, Streak(from, t.to, 0.035f), {1.0f, 0.8f, 0.4f, 0.35f * fade}, true);
     drawn += 2;
   }
-  for (const PuffFx& p : puffs.items) {
+  for (const PuffFx& p : rings.puffs.items) {
     const float k = LifeUsed(p.born, kPuffLife, now);
     if (k < 0) continue;
     const Vec3 side = Across(p.normal);
@@ -167,7 +165,7 @@ int Effects::Draw(Renderer& r) {
       ++drawn;
     }
   }
-  for (const FlashFx& f : flashes.items) {
+  for (const FlashFx& f : rings.flashes.items) {
     const float k = LifeUsed(f.born, kFlashLife, now);
     if (k < 0) continue;
     const Quat turn = Math::LookRotation(f.forward, std::abs(f.forward.y) < 0.99f ? Math::Up : Math::Right);

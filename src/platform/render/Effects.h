@@ -1,6 +1,6 @@
 // Short-lived shot effects: tracers, impact puffs and muzzle flashes. They live in fixed rings on
-// the render side, never in the scene, so they neither show in the state digest nor cost a
-// headless run more than a few stores per shot. Each is stamped with game time when made and
+// the render side, one set per engine, never in the scene, so they neither show in the state
+// digest nor cost a headless run more than a few stores per shot. Each is stamped with game time when made and
 // aged against game time when drawn: a pause freezes them, and a picture taken right after a
 // headless run still shows the last shots.
 #pragma once
@@ -28,8 +28,6 @@ class Effects {
   static void Puff(Vec3 at, Vec3 normal);
   /// A bright flash at a muzzle pointing along `forward`; `size` is its length in metres.
   static void Flash(Vec3 at, Vec3 forward, float size = 0.16f);
-  /// Forgets every effect (a new engine or scene starts with none).
-  static void Clear();
 
   struct Counts {
     int tracers = 0, puffs = 0, flashes = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
 
@@ -18,10 +19,15 @@ struct Source {
   float born = kNever;
 };
 
-std::array<Source, HitSignals::kMaxSources> sources{};
-int nextSource = 0;
-float flashBorn = kNever;
-float markerBorn = kNever;
+// The running engine's signals: a new engine starts with none.
+struct Signals {
+  std::array<Source, HitSignals::kMaxSources> sources{};
+  int nextSource = 0;
+  float flashBorn = kNever;
+  float markerBorn = kNever;
+};
+
+Signals& State() { return Engine::Get().Service<Signals>(); }
 
 float LifeUsed(float born, float life, float now) {
   const float age = now - born;
@@ -35,28 +41,24 @@ void Square(Renderer& r, Vec2 centre, float size, glm::vec4 color) {
 }  // namespace
 
 void HitSignals::PlayerHurt(Vec3 from, bool known) {
+  Signals& signals = State();
   const float now = Time::time();
-  flashBorn = now;
+  signals.flashBorn = now;
   if (!known) return;
-  Source& s = sources[static_cast<size_t>(nextSource)];
-  nextSource = (nextSource + 1) % kMaxSources;
+  Source& s = signals.sources[static_cast<size_t>(signals.nextSource)];
+  signals.nextSource = (signals.nextSource + 1) % kMaxSources;
   s.from = from;
   s.born = now;
 }
 
-void HitSignals::HitConfirmed() { markerBorn = Time::time(); }
-
-void HitSignals::Clear() {
-  sources.fill(Source{});
-  nextSource = 0;
-  flashBorn = markerBorn = kNever;
-}
+void HitSignals::HitConfirmed() { State().markerBorn = Time::time(); }
 
 HitSignals::Counts HitSignals::Live(float now) {
+  const Signals& signals = State();
   Counts c;
-  for (const Source& s : sources) c.sources += LifeUsed(s.born, kSourceLife, now) >= 0;
-  c.flashes = LifeUsed(flashBorn, kFlashLife, now) >= 0;
-  c.markers = LifeUsed(markerBorn, kMarkerLife, now) >= 0;
+  for (const Source& s : signals.sources) c.sources += LifeUsed(s.born, kSourceLife, now) >= 0;
+  c.flashes = LifeUsed(signals.flashBorn, kFlashLife, now) >= 0;
+  c.markers = LifeUsed(signals.markerBorn, kMarkerLife, now) >= 0;
   return c;
 }
 
@@ -71,13 +73,14 @@ Vec2 HitSignals::EdgePoint(Vec3 eye, Quat view, Vec3 from, Vec2 screen) {
 }
 
 int HitSignals::Draw(Renderer& r, int width, int height, Vec3 eye, Quat view) {
+  const Signals& signals = State();
   const float now = Time::time();
   const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
   const Vec2 centre = screen * 0.5f;
   const float unit = screen.y / 720.0f;
   int drawn = 0;
 
-  if (const float k = LifeUsed(flashBorn, kFlashLife, now); k >= 0) {
+  if (const float k = LifeUsed(signals.flashBorn, kFlashLife, now); k >= 0) {
     // A faint red wash with a stronger rim.
     const float fade = 1 - k;
     r.DrawRect({0, 0, screen.x, screen.y}, {0.85f, 0.05f, 0.02f, 0.16f * fade});
@@ -90,7 +93,7 @@ int HitSignals::Draw(Renderer& r, int width, int height, Vec3 eye, Quat view) {
     drawn += 5;
   }
 
-  for (const Source& s : sources) {
+  for (const Source& s : signals.sources) {
     const float k = LifeUsed(s.born, kSourceLife, now);
     if (k < 0) continue;
     const Vec2 at = EdgePoint(eye, view, s.from, screen);
@@ -106,7 +109,7 @@ int HitSignals::Draw(Renderer& r, int width, int height, Vec3 eye, Quat view) {
     }
   }
 
-  if (const float k = LifeUsed(markerBorn, kMarkerLife, now); k >= 0) {
+  if (const float k = LifeUsed(signals.markerBorn, kMarkerLife, now); k >= 0) {
     // Four short diagonal arms around the crosshair, leaving its middle clear.
     const glm::vec4 white{1, 1, 1, 0.95f * (1 - k)};
     for (int sx : {-1, 1})

@@ -1,7 +1,7 @@
 // What the HUD shows about hits: a marker at the screen's edge towards whoever hurt the player, a
 // brief red flash when he is hurt, and a small cross on the crosshair when his shot strikes a
-// soldier. Like the shot effects they live on the render side, stamped with game time, never in
-// the scene: they change nothing a run plays or its digest.
+// soldier. Like the shot effects they live on the render side, one set per engine, stamped with
+// game time, never in the scene: they change nothing a run plays or its digest.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -22,8 +22,6 @@ class HitSignals {
   static void PlayerHurt(Vec3 from, bool known = true);
   /// The player's shot struck a soldier.
   static void HitConfirmed();
-  /// Forgets every signal (a new engine or scene starts with none).
-  static void Clear();
 
   struct Counts {
     int sources = 0, flashes = 0, markers = 0;

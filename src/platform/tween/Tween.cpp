@@ -6,7 +6,10 @@
 #include "platform/core/Time.h"
 
 namespace {
-TweenId g_nextId = 1;
+// Ids count from 1 in each engine; 0 is "no move".
+struct TweenIds {
+  TweenId next = 1;
+};
 
 std::vector<TweenRunner*> Runners() { return Engine::Get().FindObjectsOfType<TweenRunner>(true); }
 }  // namespace
@@ -18,7 +21,7 @@ TweenId Tweens::Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease,
   if (!runner) runner = object->AddComponent<TweenRunner>();
   std::erase_if(runner->moves, [rect](const TweenRunner::Move& m) { return m.rect.Get() == rect; });
   TweenRunner::Move m;
-  m.id = g_nextId++;
+  m.id = Engine::Get().Service<TweenIds>().next++;
   m.rect = rect;
   m.from = rect->anchoredPosition;
   m.to = to;

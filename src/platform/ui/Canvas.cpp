@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 
 SK_COMPONENT(Canvas, "Canvas") {
@@ -14,10 +15,14 @@ SK_COMPONENT(Canvas, "Canvas") {
 }
 
 namespace {
-Vec2& Screen() {
-  static Vec2 screen{1280, 720};
-  return screen;
-}
+constexpr Vec2 kDefaultScreen{1280, 720};
+
+// The size the UI is laid out for, one per engine: the window's drawable size, or the picture's.
+struct CanvasScreen {
+  Vec2 size = kDefaultScreen;
+};
+
+Vec2 Screen() { return Engine::Exists() ? Engine::Get().Service<CanvasScreen>().size : kDefaultScreen; }
 }  // namespace
 
 float Canvas::ScaleFactorFor(Vec2 screen, Vec2 reference, float match) {
@@ -39,7 +44,8 @@ Vec2 Canvas::size() const {
 }
 
 void Canvas::SetScreenSize(Vec2 pixels) {
-  if (pixels.x >= 1 && pixels.y >= 1) Screen() = pixels;
+  // Without an engine there is no UI to lay out (a window opened before the engine is made).
+  if (pixels.x >= 1 && pixels.y >= 1 && Engine::Exists()) Engine::Get().Service<CanvasScreen>().size = pixels;
 }
 
 Vec2 Canvas::ScreenSize() { return Screen(); }

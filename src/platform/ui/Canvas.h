@@ -26,8 +26,9 @@ class Canvas : public Behaviour {
   /// The canvas' size in reference pixels for the current screen.
   Vec2 size() const;
 
-  /// The size of the screen the UI is laid out for, in pixels (1280 x 720 until a window says
-  /// otherwise; headless runs keep that).
+  /// The size of the screen the UI is laid out for, in pixels: the running engine's, 1280 x 720
+  /// until a window says otherwise (headless runs keep that). With no engine running the size
+  /// reads as 1280 x 720 and setting it does nothing.
   static void SetScreenSize(Vec2 pixels);
   static Vec2 ScreenSize();
   /// Size of a default canvas for the current screen (what elements under no canvas fill).

@@ -46,14 +46,12 @@ TEST_F(AimTest, AutoShootFiresOnAnEnemyBodyPartButNeverOnACompanion) {
 }
 
 TEST_F(AimTest, AHitOnAnEnemyMarksTheCrosshairAndOnACompanionDoesNot) {
-  HitSignals::Clear();
   controls.fire = true;
   engine.RunFrames(2);
   controls.fire = false;
   ASSERT_GT(Fired(), 0);
   EXPECT_EQ(HitSignals::Live().markers, 1);
 
-  HitSignals::Clear();
   enemy->GetComponent<StubSoldier>()->companion = true;
   engine.RunSeconds(0.5f);
   controls.fire = true;
@@ -61,14 +59,12 @@ TEST_F(AimTest, AHitOnAnEnemyMarksTheCrosshairAndOnACompanionDoesNot) {
   controls.fire = false;
   EXPECT_EQ(HitSignals::Live().markers, 0);
 
-  HitSignals::Clear();
   enemy->SetActive(false);  // the shot meets the backdrop
   engine.RunSeconds(0.5f);
   controls.fire = true;
   engine.RunFrames(2);
   controls.fire = false;
   EXPECT_EQ(HitSignals::Live().markers, 0);
-  HitSignals::Clear();
 }
 
 TEST_F(AimTest, EmptySkyReleasesTheFireControlEvenWhileHeld) {

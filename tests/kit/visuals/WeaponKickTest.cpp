@@ -15,7 +15,6 @@ namespace {
 class WeaponKickTest : public KitRange {
  protected:
   WeaponKickTest() {
-    Effects::Clear();
     rifle = Unit("Rifle");
     kick = rack->gameObject()->AddComponent<WeaponKick>();
     SceneObject* model = engine.CreateObject("Model");
@@ -25,7 +24,6 @@ class WeaponKickTest : public KitRange {
     drawn->size = {0.07f, 0.12f, 0.6f};
     engine.RunFrames(2);
   }
-  ~WeaponKickTest() override { Effects::Clear(); }
 
   WeaponUnit* rifle = nullptr;
   WeaponKick* kick = nullptr;

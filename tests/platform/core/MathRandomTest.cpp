@@ -3,10 +3,12 @@
 
 #include <set>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 
 TEST(RandomTest, IntegerRangeExcludesUpperEndFloatIncludesBoth) {
+  Engine engine;
   Random::Seed(7);
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) seen.insert(Random::Range(0, 3));
@@ -22,6 +24,7 @@ TEST(RandomTest, IntegerRangeExcludesUpperEndFloatIncludesBoth) {
 }
 
 TEST(RandomTest, SameSeedSameSequence) {
+  Engine engine;
   Random::Seed(42);
   std::vector<int> a;
   for (int i = 0; i < 20; ++i) a.push_back(Random::Range(0, 1000));
@@ -33,6 +36,20 @@ TEST(RandomTest, SameSeedSameSequence) {
   std::vector<int> c;
   for (int i = 0; i < 20; ++i) c.push_back(Random::Range(0, 1000));
   EXPECT_NE(a, c);
+}
+
+TEST(RandomTest, EachEngineStartsFromSeedZero) {
+  std::vector<uint32_t> first;
+  {
+    Engine engine;
+    for (int i = 0; i < 4; ++i) first.push_back(Random::Next());
+    Random::Seed(99);
+  }
+  Engine engine;
+  EXPECT_EQ(Random::CurrentSeed(), 0u) << "the last engine's seed is not kept";
+  std::vector<uint32_t> again;
+  for (int i = 0; i < 4; ++i) again.push_back(Random::Next());
+  EXPECT_EQ(again, first);
 }
 
 TEST(MathTest, AnglesAndSmoothing) {

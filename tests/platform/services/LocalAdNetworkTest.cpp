@@ -353,6 +353,7 @@ TEST(LocalAdNetworkConfigTest, ShippedCreativesLoadCleanlyAndNameOnlyPicturesTha
   EXPECT_GT(pictures, 0);
 
   // The built-in creatives, shown when the file is missing, name shipped pictures too.
+  Engine engine;  // the network draws its latency and fill from the engine's random source
   LocalAdNetwork fallback;
   fallback.SetOverlayPlay(LocalAdNetwork::OverlayPlay::Manual);
   fallback.LoadCreatives("/nonexistent/creatives.json");
@@ -368,6 +369,7 @@ TEST(LocalAdNetworkConfigTest, BadCreativesAreSkipped) {
   TempDataFolder data;
   std::string file = data.Write("creatives.json", R"({"rewarded": [{"picture": 3}, {"picture": "ads/ok.png", "seconds": 2}]})");
   LogCapture log;
+  Engine engine;  // for the network's random draws
   LocalAdNetwork network;
   network.SetOverlayPlay(LocalAdNetwork::OverlayPlay::Manual);
   network.LoadCreatives(file);

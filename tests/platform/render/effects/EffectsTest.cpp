@@ -10,11 +10,7 @@ namespace {
 
 class EffectsTest : public ::testing::Test {
  protected:
-  EffectsTest() {
-    Effects::Clear();
-    engine.RunFrames(10);
-  }
-  ~EffectsTest() override { Effects::Clear(); }
+  EffectsTest() { engine.RunFrames(10); }
   Engine engine;
 };
 
@@ -43,7 +39,7 @@ TEST_F(EffectsTest, EachKindFadesOnTheGameClockAndAPauseHoldsIt) {
   EXPECT_EQ(Effects::Live().puffs, 1);
 }
 
-TEST_F(EffectsTest, RingsKeepOnlyTheNewestAndClearEmptiesThem) {
+TEST_F(EffectsTest, RingsKeepOnlyTheNewest) {
   for (int i = 0; i < Effects::kMaxTracers + 10; ++i) Effects::Tracer({0, 0, 0}, {0, 0, 1.0f + i});
   for (int i = 0; i < Effects::kMaxPuffs + 3; ++i) Effects::Puff({0, 0, 1.0f * i}, {0, 1, 0});
   for (int i = 0; i < Effects::kMaxFlashes * 2; ++i) Effects::Flash({0, 0, 0}, {0, 0, 1});
@@ -51,8 +47,18 @@ TEST_F(EffectsTest, RingsKeepOnlyTheNewestAndClearEmptiesThem) {
   EXPECT_EQ(live.tracers, Effects::kMaxTracers);
   EXPECT_EQ(live.puffs, Effects::kMaxPuffs);
   EXPECT_EQ(live.flashes, Effects::kMaxFlashes);
-  Effects::Clear();
-  live = Effects::Live();
+}
+
+TEST(EffectsEngineTest, ANewEngineStartsWithNone) {
+  {
+    Engine first;
+    Effects::Tracer({0, 0, 0}, {0, 0, 5});
+    Effects::Puff({0, 0, 5}, {0, 1, 0});
+    Effects::Flash({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(Effects::Live().tracers, 1);
+  }
+  Engine second;  // at the same game time the first engine's shots were made
+  const Effects::Counts live = Effects::Live();
   EXPECT_EQ(live.tracers + live.puffs + live.flashes, 0);
 }
 

@@ -10,11 +10,7 @@ namespace {
 
 class HitSignalsTest : public ::testing::Test {
  protected:
-  HitSignalsTest() {
-    HitSignals::Clear();
-    engine.RunFrames(10);
-  }
-  ~HitSignalsTest() override { HitSignals::Clear(); }
+  HitSignalsTest() { engine.RunFrames(10); }
   Engine engine;
 };
 
