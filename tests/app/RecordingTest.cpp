@@ -56,7 +56,6 @@ struct Outcome {
 class Session {
  public:
   Session() {
-    Input::Reset();
     InputState::Current() = InputControls{};
     Random::Seed(11);
     Canvas::SetScreenSize({1280, 720});
@@ -73,7 +72,6 @@ class Session {
     button->AddComponent<Button>()->onClick.AddListener([this] { walker->presses = walker->presses * 1000 + static_cast<int>(Time::frameCount()); });
   }
   ~Session() {
-    Input::Reset();
     InputState::Current() = InputControls{};
     Canvas::SetScreenSize({1280, 720});
   }

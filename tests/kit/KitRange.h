@@ -43,7 +43,6 @@ class KitRange : public ::testing::Test {
   KitRange() {
     Assets::SetRoot(SKIRMISH_TEST_DATA "/kit/data");
     SceneLoader::ClearTemplateCache();
-    Input::Reset();
     InputState::Current() = {};
     Random::Seed(7);
     KitHooks::player = &hooks;

@@ -23,22 +23,19 @@ struct Change {
   int64_t frame = 0;  // the frame from which it is seen
 };
 
+// The running engine's input: what was fed to an earlier engine never reaches the next one.
 struct State {
   std::array<Edge, static_cast<size_t>(KeyCode::Count)> keys{};
   std::array<Edge, static_cast<size_t>(PointerButton::Count)> buttons{};
   Vec2 pointer{0, 0};
   std::vector<Change> pending;
-  int64_t lastFrame = 0;
   CursorLockMode lockState = CursorLockMode::None;
   bool cursorVisible = true;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return Engine::Get().Service<State>(); }
 
-int64_t CurrentFrame() { return Engine::Exists() ? Time::frameCount() : 0; }
+int64_t CurrentFrame() { return Time::frameCount(); }
 
 void Apply(Edge& e, bool down, int64_t frame) {
   if (down == e.held) return;  // a repeat of the held state is no new edge
@@ -51,15 +48,6 @@ void Apply(Edge& e, bool down, int64_t frame) {
 State& Sync() {
   State& s = S();
   const int64_t now = CurrentFrame();
-  if (now < s.lastFrame) {
-    // The frame count went back: a new engine runs, and what was fed to the old one is void.
-    CursorLockMode lock = s.lockState;
-    bool visible = s.cursorVisible;
-    s = State{};
-    s.lockState = lock;
-    s.cursorVisible = visible;
-  }
-  s.lastFrame = now;
   size_t applied = 0;
   for (const Change& c : s.pending) {
     if (c.frame > now) break;  // kept in feed order, and frames only grow along it
@@ -141,11 +129,6 @@ void Input::PressPointer(PointerButton button) {
 }
 void Input::ReleasePointer(PointerButton button) {
   if (ValidButton(button)) Feed(Change::Kind::ButtonUp, static_cast<int>(button));
-}
-
-void Input::Reset() {
-  S() = State{};
-  S().lastFrame = CurrentFrame();
 }
 
 std::optional<KeyCode> Input::KeyByName(std::string_view name) {

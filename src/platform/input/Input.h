@@ -1,6 +1,7 @@
 // Raw input: which keys and pointer buttons are held, which went down or up in this frame, where
-// the pointer is, and the cursor's lock and visibility. Process-wide; the window feeds it from its
-// events and scripts and tests feed it by hand. Main thread only.
+// the pointer is, and the cursor's lock and visibility. The running engine's own (a new engine
+// starts with nothing held, the pointer at (0, 0), the cursor free and visible); the window feeds
+// it from its events and scripts and tests feed it by hand. Main thread only.
 //
 // Frames: a change fed while frame F runs, or between frames F and F + 1, is seen from frame F + 1
 // on, so every behaviour of a frame sees the same input. "Down" and "Up" hold for exactly that one
@@ -65,10 +66,6 @@ class Input {
   static void MovePointer(Vec2 screenPoint);
   static void PressPointer(PointerButton button);
   static void ReleasePointer(PointerButton button);
-
-  /// Forgets every held key and button and every pending change; the pointer goes to (0, 0) and
-  /// the cursor to unlocked and visible. For a new engine in tests.
-  static void Reset();
 
   /// "Escape", "A", "Alpha1", "F5", ... as written in scripts; nothing for an unknown name.
   static std::optional<KeyCode> KeyByName(std::string_view name);

@@ -1,19 +1,18 @@
 #include "platform/input/TouchControls.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace {
+// The running engine's settings: a new engine starts unlocked and visible, with no touch seen.
 struct State {
   bool locked = false;
   bool visible = true;
   bool touchSeen = false;
   bool forced = false;
 };
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return Engine::Get().Service<State>(); }
 }  // namespace
 
 // Under a full-screen ad the back key belongs to the ad.
@@ -27,4 +26,3 @@ bool TouchControls::touchSeen() { return S().touchSeen; }
 void TouchControls::SetForceShown(bool shown) { S().forced = shown; }
 bool TouchControls::forceShown() { return S().forced; }
 bool TouchControls::layerWanted() { return S().touchSeen || S().forced; }
-void TouchControls::Reset() { S() = State{}; }

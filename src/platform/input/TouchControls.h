@@ -2,7 +2,8 @@
 // visibility (kept apart from the engine's cursor, which the layer hands to the window when it
 // runs on a desktop), the back key as the layer reports it (the device back button arrives as
 // the Escape key), and whether the on-screen controls are wanted: from the first touch on, or
-// when the player asked for them. A mouse never makes them wanted.
+// when the player asked for them. A mouse never makes them wanted. They belong to the running
+// engine: a new one starts unlocked and visible, with no touch seen and nothing forced.
 #pragma once
 
 class TouchControls {
@@ -23,7 +24,4 @@ class TouchControls {
   static bool forceShown();
   /// The on-screen controls should be on screen: a touch was seen or they are forced.
   static bool layerWanted();
-
-  /// Unlocked and visible again, no touch seen, nothing forced; for a new engine in tests.
-  static void Reset();
 };

@@ -16,8 +16,6 @@ PlayerRange::PlayerRange() {
   Assets::SetRoot(SKIRMISH_ASSETS);
   SceneLoader::ClearTemplateCache();
   previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
-  Input::Reset();
-  TouchControls::Reset();
   InputState::Current() = {};
   Random::Seed(11);
   KitHooks::player = &mission;

@@ -36,8 +36,6 @@ class MenuTest : public ::testing::Test {
     Assets::SetRoot(SKIRMISH_ASSETS);
     Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(7);
-    Input::Reset();
-    TouchControls::Reset();
     Analytics::WriteToFile(false);
     Analytics::ClearEvents();
     Application::ClearOpenedAddresses();

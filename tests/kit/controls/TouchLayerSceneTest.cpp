@@ -20,8 +20,6 @@ class TouchLayerSceneTest : public ::testing::TestWithParam<const char*> {
  protected:
   TouchLayerSceneTest() {
     Assets::SetRoot(SKIRMISH_ASSETS);
-    Input::Reset();
-    TouchControls::Reset();
     Canvas::SetScreenSize({1280, 720});
     previous = Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
@@ -29,7 +27,6 @@ class TouchLayerSceneTest : public ::testing::TestWithParam<const char*> {
   }
   ~TouchLayerSceneTest() override {
     Time::SetTimeScale(1);
-    TouchControls::Reset();
     InputState::Current() = {};
     Prefs::SetCurrent(std::move(previous));
   }

@@ -16,8 +16,6 @@ namespace {
 class TouchPadTest : public ::testing::Test {
  protected:
   TouchPadTest() {
-    Input::Reset();
-    TouchControls::Reset();
     InputState::Current() = {};
     Canvas::SetScreenSize({1280, 720});
     SceneObject* hud = engine.CreateObject("HUD");
@@ -54,10 +52,7 @@ class TouchPadTest : public ::testing::Test {
     player = engine.CreateObject("Player")->AddComponent<InputState>();
     engine.Step();
   }
-  ~TouchPadTest() override {
-    TouchControls::Reset();
-    InputState::Current() = {};
-  }
+  ~TouchPadTest() override { InputState::Current() = {}; }
 
   SceneObject* Element(const char* name, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size = {0, 0},
                        Vec2 position = {0, 0}) {
@@ -106,13 +101,13 @@ TEST_F(TouchPadTest, HiddenUntilTheFirstTouchAndAMouseNeverShowsIt) {
   EXPECT_FLOAT_EQ(player->moveX, 0) << "a hidden stick takes no mouse";
   Ui().PointerUp(kStickAt, 0);
 
-  TouchPad::NoteTouch();
-  EXPECT_TRUE(controls->activeSelf()) << "up at once, so the first touch lands on the controls";
-  TouchControls::Reset();
-  engine.Step();
-  EXPECT_FALSE(controls->activeSelf());
   TouchPad::ForceShow(true);
   EXPECT_TRUE(controls->activeSelf());
+  TouchPad::ForceShow(false);
+  engine.Step();
+  EXPECT_FALSE(controls->activeSelf());
+  TouchPad::NoteTouch();
+  EXPECT_TRUE(controls->activeSelf()) << "up at once, so the first touch lands on the controls";
 }
 
 TEST_F(TouchPadTest, TwoFingersMoveAndFireAtOnceAndEachLiftEndsItsOwn) {

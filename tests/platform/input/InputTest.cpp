@@ -9,10 +9,6 @@
 namespace {
 class InputTest : public ::testing::Test {
  protected:
-  InputTest() {
-    Input::Reset();
-    TouchControls::Reset();
-  }
   Engine engine;
 };
 }  // namespace
@@ -78,12 +74,8 @@ TEST_F(InputTest, KeysByNameForScriptsAndCursorSettings) {
 
   Cursor::SetLockState(CursorLockMode::Locked);
   Cursor::SetVisible(false);
-  TouchControls::SetPointerLock(true);
   EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
   EXPECT_FALSE(Cursor::visible());
-  EXPECT_TRUE(TouchControls::pointerLocked());
-  Input::Reset();
-  EXPECT_EQ(Cursor::lockState(), CursorLockMode::None);
 }
 
 TEST(InputEngines, WhatWasFedToAnEarlierEngineIsForgottenByTheNextOne) {
@@ -91,13 +83,26 @@ TEST(InputEngines, WhatWasFedToAnEarlierEngineIsForgottenByTheNextOne) {
     Engine first;
     first.RunFrames(10);
     Input::PressKey(KeyCode::Space);
+    Input::MovePointer({640, 360});
     first.Step();
     EXPECT_TRUE(Input::GetKey(KeyCode::Space));
     Input::PressKey(KeyCode::Return);
+    Cursor::SetLockState(CursorLockMode::Locked);
+    Cursor::SetVisible(false);
+    TouchControls::SetPointerLock(true);
+    TouchControls::SetPointerVisible(false);
+    TouchControls::NoteTouch();
+    TouchControls::SetForceShown(true);
   }
   Engine second;
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::None);
+  EXPECT_TRUE(Cursor::visible());
+  EXPECT_FALSE(TouchControls::pointerLocked());
+  EXPECT_TRUE(TouchControls::pointerVisible());
+  EXPECT_FALSE(TouchControls::layerWanted()) << "no touch seen, nothing forced";
   second.RunFrames(2);
   EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+  EXPECT_EQ(Input::pointerPosition(), Vec2(0, 0));
   second.RunFrames(20);
   EXPECT_FALSE(Input::GetKey(KeyCode::Return));
 }

@@ -33,7 +33,6 @@ enum class Device { Mouse, Finger };
 class AdPressTest : public testing::Test {
  protected:
   AdPressTest() {
-    Input::Reset();
     AdNetworkSystem::SetOverlayPlay(OverlayPlay::Manual);  // as a window sets it
     ads = &ui.engine.GetSystem<AdNetworkSystem>();
     AdNetworkSystem::SetOverlayPlay(OverlayPlay::WatchToEnd);
@@ -41,7 +40,6 @@ class AdPressTest : public testing::Test {
     network().SetCreatives(AdKind::Interstitial, {Lasting(2)});
     network().SetCreatives(AdKind::Rewarded, {Lasting(10)});
   }
-  ~AdPressTest() override { Input::Reset(); }
 
   LocalAdNetwork& network() { return ads->network(); }
 
