@@ -1,13 +1,15 @@
 #include "platform/services/AdClient.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/NativeAdView.h"
 
 namespace {
-AdClient*& CurrentClient() {
-  static AdClient* client = nullptr;
-  return client;
-}
+// The running engine's client: a new engine has none until its ad network (or a test) sets one.
+struct CurrentAdClient {
+  AdClient* client = nullptr;
+};
+AdClient*& CurrentClient() { return Engine::Get().Service<CurrentAdClient>().client; }
 }  // namespace
 
 const char* AdKindName(AdKind kind) {

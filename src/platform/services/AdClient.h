@@ -179,7 +179,8 @@ class AdClient {
   virtual std::unique_ptr<AdRewarded> MakeRewarded(const std::string& unitId) = 0;
   virtual std::unique_ptr<NativeAdFetcher> MakeNativeFetcher(const std::string& unitId) = 0;
 
-  /// The client the game uses; set by the app at start (and by tests). Null before that.
+  /// The client the running engine's game uses; set when its ad network starts (and by tests).
+  /// Null before that, and in every new engine.
   static AdClient* Current();
   static void SetCurrent(AdClient* client);
 };

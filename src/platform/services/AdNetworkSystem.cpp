@@ -9,10 +9,11 @@
 #include "platform/ui/Canvas.h"
 
 namespace {
-AdNetworkSystem::OverlayPlay& ChosenPlay() {
-  static AdNetworkSystem::OverlayPlay play = AdNetworkSystem::OverlayPlay::WatchToEnd;
-  return play;
-}
+// The running engine's choice; a new engine watches ads to the end until told otherwise.
+struct ChosenOverlayPlay {
+  AdNetworkSystem::OverlayPlay play = AdNetworkSystem::OverlayPlay::WatchToEnd;
+};
+AdNetworkSystem::OverlayPlay& ChosenPlay() { return Engine::Get().Service<ChosenOverlayPlay>().play; }
 }  // namespace
 
 void AdNetworkSystem::SetOverlayPlay(OverlayPlay play) { ChosenPlay() = play; }

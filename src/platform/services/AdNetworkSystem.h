@@ -18,9 +18,9 @@ class AdNetworkSystem final : public EngineSystem, public PressCover {
  public:
   using OverlayPlay = LocalAdNetwork::OverlayPlay;
 
-  /// How full-screen ads end in every AdNetworkSystem made from now on: a window sets Manual (the
-  /// player closes them with the close button), headless runs keep WatchToEnd. Process-wide; the
-  /// app sets it before the engine starts.
+  /// How full-screen ads end in every AdNetworkSystem the running engine makes from now on: a
+  /// window sets Manual (the player closes them with the close button), headless runs keep
+  /// WatchToEnd, as does every new engine. The app sets it before the network starts.
   static void SetOverlayPlay(OverlayPlay play);
   static OverlayPlay overlayPlay();
 

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace {
+// The running engine's events: a new engine starts with none kept, the game clock, and the file on.
 struct AnalyticsState {
   std::function<double()> clock;
   bool toFile = true;
@@ -15,10 +17,7 @@ struct AnalyticsState {
   std::vector<Analytics::Event> events;
 };
 
-AnalyticsState& State() {
-  static AnalyticsState state;
-  return state;
-}
+AnalyticsState& State() { return Engine::Get().Service<AnalyticsState>(); }
 
 // Opened per event: events are rare, and the data folder can change between runs of a test suite.
 void Append(const Analytics::Event& event) {
@@ -48,4 +47,3 @@ void Analytics::LogEvent(const std::string& name) {
 void Analytics::SetClock(std::function<double()> clock) { State().clock = std::move(clock); }
 void Analytics::WriteToFile(bool on) { State().toFile = on; }
 const std::vector<Analytics::Event>& Analytics::Events() { return State().events; }
-void Analytics::ClearEvents() { State().events.clear(); }

@@ -1,5 +1,6 @@
 // Custom analytics events by name. Each event is appended as one JSON line, {"time":...,"event":...},
-// to DataFolder::File("events.jsonl") and kept in memory for tests. Main thread only.
+// to DataFolder::File("events.jsonl") and kept in memory for tests, in the running engine (the
+// file is the data folder's and goes on across engines). Main thread only.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,6 @@ class Analytics {
   /// Off keeps events in memory only (benchmarks); on by default.
   static void WriteToFile(bool on);
 
+  /// What this engine sent, oldest first.
   static const std::vector<Event>& Events();
-  static void ClearEvents();
 };

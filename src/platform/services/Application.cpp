@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 
 namespace {
+// The running engine's application: a new engine starts with the built-in names, the opener off,
+// no quit asked for and nothing opened.
 struct AppState {
   std::string productName = "Skirmish";
   std::string identifier = "org.skirmish.game";
@@ -22,10 +24,7 @@ struct AppState {
   std::vector<std::string> opened;
 };
 
-AppState& State() {
-  static AppState state;
-  return state;
-}
+AppState& State() { return Engine::Get().Service<AppState>(); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -132,12 +131,10 @@ bool Application::OpenAddress(const std::string& address) {
 
 void Application::UseDesktopOpener(bool on) { State().desktopOpener = on; }
 const std::vector<std::string>& Application::OpenedAddresses() { return State().opened; }
-void Application::ClearOpenedAddresses() { State().opened.clear(); }
 
 void Application::Quit() {
   if (!State().quitRequested) Log::Info("Quit requested");
   State().quitRequested = true;
-  if (Engine::Exists()) Engine::Get().Quit();
+  Engine::Get().Quit();
 }
 bool Application::QuitRequested() { return State().quitRequested; }
-void Application::ResetQuitForTests() { State().quitRequested = false; }

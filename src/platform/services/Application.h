@@ -1,5 +1,7 @@
 // The application as the device sees it: product name and identifier from the configuration,
 // opening web and store addresses, and the quit request. Never hands an address to a shell.
+// Each engine has its own: the configuration read, the addresses opened and the quit request
+// are the running engine's.
 #pragma once
 
 #include <string>
@@ -34,12 +36,9 @@ class Application {
   static void UseDesktopOpener(bool on);
   /// Every address accepted by OpenAddress, oldest first.
   static const std::vector<std::string>& OpenedAddresses();
-  static void ClearOpenedAddresses();
 
-  /// Asks the main loop to end after the current frame (through the running engine, when there is
-  /// one, so behaviours hear of it); never cleared.
+  /// Asks the main loop to end after the current frame (through the running engine, so behaviours
+  /// hear of it); never cleared while that engine runs.
   static void Quit();
   static bool QuitRequested();
-  /// Tests only: forget a quit request so the next test starts clean.
-  static void ResetQuitForTests();
 };

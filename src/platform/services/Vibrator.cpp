@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+
 namespace {
+// The running engine's motor: a new engine starts with no hook and no calls.
 struct VibratorState {
   Vibrator::RumbleHook hook;
   std::vector<Vibrator::Call> calls;
 };
 
-VibratorState& State() {
-  static VibratorState state;
-  return state;
-}
+VibratorState& State() { return Engine::Get().Service<VibratorState>(); }
 
 void Rumble(long milliseconds) {
   if (State().hook) State().hook(milliseconds);
@@ -39,4 +39,3 @@ void Vibrator::Cancel() {
 
 void Vibrator::SetRumbleHook(RumbleHook hook) { State().hook = std::move(hook); }
 const std::vector<Vibrator::Call>& Vibrator::Calls() { return State().calls; }
-void Vibrator::ClearCalls() { State().calls.clear(); }

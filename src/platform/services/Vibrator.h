@@ -1,5 +1,6 @@
 // The device's vibration motor. Every call is recorded (tests and headless runs read the record);
-// on the desktop the window layer sets a rumble hook that drives a connected gamepad.
+// on the desktop the window layer sets a rumble hook that drives a connected gamepad. The record
+// and the hook are the running engine's.
 #pragma once
 
 #include <functional>
@@ -31,5 +32,4 @@ class Vibrator {
 
   static void SetRumbleHook(RumbleHook hook);
   static const std::vector<Call>& Calls();
-  static void ClearCalls();
 };

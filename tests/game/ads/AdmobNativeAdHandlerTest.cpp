@@ -68,7 +68,6 @@ class NativeAdCardTest : public testing::Test {
     DataFolder::SetPath(folder);
     Assets::SetRoot(SKIRMISH_ASSETS);
     Prefs::SetCurrent(Prefs::OpenInMemory());
-    Application::ClearOpenedAddresses();
     // Every load takes exactly one second and fills, so no random number is drawn.
     for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::Native})
       network().SetUnitConfig(kind, {1.0f, 1.0f, 1.0f});
@@ -185,9 +184,9 @@ TEST_F(NativeAdCardTest, PromotionShowsAtOnceAndTheAdReplacesItInTheFirstFrameAf
                                               NativeAdPart::CallToAction, NativeAdPart::Advertiser}));
 
   // The button is the ad's now: a press is the ad's click, not the promotion's page.
-  Application::ClearOpenedAddresses();
+  const size_t opened = Application::OpenedAddresses().size();
   ASSERT_TRUE(CardButton()->Press());
-  EXPECT_TRUE(Application::OpenedAddresses().empty());
+  EXPECT_EQ(Application::OpenedAddresses().size(), opened);
 }
 
 TEST_F(NativeAdCardTest, TheCardsObjectsReportOneImpressionAndEveryPressToTheNetwork) {

@@ -40,8 +40,6 @@ class AdsManagerTest : public testing::Test {
     DataFolder::SetPath(folder);
     Assets::SetRoot(SKIRMISH_ASSETS);
     Prefs::SetCurrent(Prefs::OpenInMemory());
-    Analytics::ClearEvents();
-    Application::ClearOpenedAddresses();
     // Loads take exactly one second and always fill, so no random number is drawn.
     for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::Native})
       network().SetUnitConfig(kind, {1.0f, 1.0f, 1.0f});

@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 
 TEST_F(MenuTest, YesOnTheExitQuestionEndsTheApp) {
-  Application::ResetQuitForTests();
   OpenMenu();
   Input::TapKey(KeyCode::Escape);
   engine.Step();
@@ -19,5 +18,4 @@ TEST_F(MenuTest, YesOnTheExitQuestionEndsTheApp) {
   LogCapture log;
   EXPECT_EQ(UIManager::Instance(), nullptr);
   EXPECT_TRUE(log.Contains("[Vur.Singleton] is already destroyed"));
-  Application::ResetQuitForTests();
 }

@@ -37,10 +37,7 @@ class MenuTest : public ::testing::Test {
     Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(7);
     Analytics::WriteToFile(false);
-    Analytics::ClearEvents();
-    Application::ClearOpenedAddresses();
     Application::LoadConfig(Assets::Path("config/app.json"), folder + "/config.json");
-    Vibrator::ClearCalls();
     GameConfiguration::isTDM = false;
   }
   ~MenuTest() override {

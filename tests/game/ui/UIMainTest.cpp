@@ -57,7 +57,7 @@ TEST_F(MenuTest, EachQuestionOpensItsAddressOnYesAndClosesOnEitherAnswer) {
   EXPECT_EQ(Application::StorePageAddress(), "market://details?id=org.skirmish.game");
   for (const Question& q : questions) {
     SCOPED_TRACE(q.button);
-    Application::ClearOpenedAddresses();
+    const size_t opened = Application::OpenedAddresses().size();
     int clicks = Clicks();
     Press(kMain + q.button);
     Settle();
@@ -67,13 +67,14 @@ TEST_F(MenuTest, EachQuestionOpensItsAddressOnYesAndClosesOnEitherAnswer) {
     Settle();
     EXPECT_EQ(Clicks(), clicks + 2) << "one click for the question, one for No";
     EXPECT_FLOAT_EQ(ui->popup->transform()->localScale().x, 0.0f);
-    EXPECT_TRUE(Application::OpenedAddresses().empty());
+    EXPECT_EQ(Application::OpenedAddresses().size(), opened);
 
     Press(kMain + q.button);
     Settle();
     Press(kPopup + "Buttons/Button1");  // "Yes"
     Settle();
-    EXPECT_EQ(Application::OpenedAddresses(), std::vector<std::string>{q.address});
+    ASSERT_EQ(Application::OpenedAddresses().size(), opened + 1);
+    EXPECT_EQ(Application::OpenedAddresses().back(), q.address);
     EXPECT_FLOAT_EQ(ui->popup->transform()->localScale().x, 0.0f) << "Yes also closes the question";
     EXPECT_EQ(Active(), UIScreenType::MainMenu) << "the menu keeps running";
   }

@@ -65,7 +65,7 @@ TEST_F(MenuTest, BackTwiceFromTheThirdScreenReturnsThroughTheSecondToTheFirstThe
   EXPECT_TRUE(ui->historyStack.empty());
 
   const int clicksBefore = Clicks();
-  Vibrator::ClearCalls();
+  const size_t vibrations = Vibrator::Calls().size();
   Input::TapKey(KeyCode::Escape);
   engine.Step();
   Settle();
@@ -77,8 +77,8 @@ TEST_F(MenuTest, BackTwiceFromTheThirdScreenReturnsThroughTheSecondToTheFirstThe
   EXPECT_FLOAT_EQ(ui->popup->transform()->localScale().x, 1.0f);
   ASSERT_FALSE(Analytics::Events().empty());
   EXPECT_EQ(Analytics::Events().back().name, "Game_Exit_Button_Pressed");
-  ASSERT_EQ(Vibrator::Calls().size(), 1u);
-  EXPECT_EQ(Vibrator::Calls()[0].milliseconds, Vibrator::kShortPulseMs);
+  ASSERT_EQ(Vibrator::Calls().size(), vibrations + 1);
+  EXPECT_EQ(Vibrator::Calls().back().milliseconds, Vibrator::kShortPulseMs);
   EXPECT_EQ(Clicks(), clicksBefore + 1);
 
   // "No" closes the question and the menu stays where it was.

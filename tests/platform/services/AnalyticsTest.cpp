@@ -7,22 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include "ServicesTestSupport.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace {
 
 class AnalyticsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Analytics::ClearEvents();
-    Analytics::SetClock([this] { return now; });
-  }
-  void TearDown() override {
-    Analytics::SetClock({});
-    Analytics::ClearEvents();
-  }
+  void SetUp() override { Analytics::SetClock([this] { return now; }); }
   TempDataFolder data;
   double now = 0;
+  Engine engine;
 };
 
 TEST_F(AnalyticsTest, EachEventIsOneJsonLineWithGameTimeAndTheEscapedName) {

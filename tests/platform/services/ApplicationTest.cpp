@@ -11,21 +11,15 @@
 #include <thread>
 
 #include "ServicesTestSupport.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace {
 
 class ApplicationTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Application::UseDesktopOpener(false);
-    Application::ClearOpenedAddresses();
-  }
-  void TearDown() override {
-    Application::UseDesktopOpener(false);
-    Application::ClearOpenedAddresses();
-  }
   TempDataFolder data;
+  Engine engine;
 };
 
 struct AddressCase {
@@ -58,14 +52,14 @@ TEST_F(ApplicationTest, OpensOnlyWebAndStoreAddresses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    Application::ClearOpenedAddresses();
+    const size_t opened = Application::OpenedAddresses().size();
     LogCapture log;
     EXPECT_EQ(Application::OpenAddress(c.address), c.opened);
     if (c.opened) {
-      ASSERT_EQ(Application::OpenedAddresses().size(), 1u);
-      EXPECT_EQ(Application::OpenedAddresses()[0], c.address);
+      ASSERT_EQ(Application::OpenedAddresses().size(), opened + 1);
+      EXPECT_EQ(Application::OpenedAddresses().back(), c.address);
     } else {
-      EXPECT_TRUE(Application::OpenedAddresses().empty());
+      EXPECT_EQ(Application::OpenedAddresses().size(), opened);
       ASSERT_EQ(log.Count("Refused to open"), 1);
       for (const auto& line : log.Lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << "refusal forged a log line";
     }
@@ -99,12 +93,11 @@ TEST_F(ApplicationTest, ConfigOverrideReplacesOnlyWhatItNamesAndBadValuesAreLogg
 }
 
 TEST_F(ApplicationTest, QuitRequestStaysSet) {
-  Application::ResetQuitForTests();
   EXPECT_FALSE(Application::QuitRequested());
   Application::Quit();
   Application::Quit();
   EXPECT_TRUE(Application::QuitRequested());
-  Application::ResetQuitForTests();
+  EXPECT_TRUE(engine.quitRequested());
 }
 
 // A stand-in xdg-open on PATH writes how many arguments it got and the first one: the address must

@@ -412,7 +412,8 @@ TEST(AdNetworkSystemTest, PlaysOutAdsWhileTheGameIsPausedAndServesAsTheAdClient)
     EXPECT_TRUE(closed);
     EXPECT_EQ(Time::time(), 0.0f);
   }
-  EXPECT_EQ(AdClient::Current(), nullptr);
+  Engine next;
+  EXPECT_EQ(AdClient::Current(), nullptr) << "the client went with its engine";
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+
 namespace {
 
 TEST(VibratorTest, RecordsEveryCallAndDrivesTheRumbleHook) {
-  Vibrator::ClearCalls();
+  Engine engine;
   std::vector<long> rumbles;
   Vibrator::SetRumbleHook([&](long ms) { rumbles.push_back(ms); });
 
@@ -26,7 +28,6 @@ TEST(VibratorTest, RecordsEveryCallAndDrivesTheRumbleHook) {
   EXPECT_EQ(calls[3].pattern, (std::vector<long>{100, 30, 50, 40}));
   EXPECT_EQ(calls[4].kind, Vibrator::Call::Kind::Cancel);
   EXPECT_EQ(rumbles, (std::vector<long>{20, Vibrator::kShortPulseMs, 0, 70, 0}));
-  Vibrator::ClearCalls();
 }
 
 }  // namespace
