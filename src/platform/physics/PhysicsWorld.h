@@ -1,5 +1,5 @@
 // The collision world: colliders by id, ray casts by layer mask, trigger overlaps and the kinematic
-// capsule mover. Plain values in and out; Bullet never leaves PhysicsWorld.cpp.
+// capsule mover. Plain values in and out; Bullet never leaves the physics layer's sources.
 //
 // There are no rigid-body dynamics: nothing moves unless a caller moves it (SetPose or MoveCapsule),
 // and nothing ever rotates on its own. Every query is a pure function of the calls made so far, so

@@ -1,0 +1,194 @@
+// The collision world's inside, shared by the physics layer's sources (PhysicsWorld.cpp, the world,
+// its colliders and triggers; PhysicsRays.cpp, the ray casts; CapsuleMover.cpp, the capsule mover).
+// Private to this layer: it includes Bullet, which nothing above the layer may see.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace physics_internal {
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToGlm(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btTransform ToBt(Vec3 position, Quat rotation) {
+  return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), ToBt(position));
+}
+
+inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+inline std::uint64_t PairKey(ColliderId a, ColliderId b) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(a) << 32) | b;
+}
+
+}  // namespace physics_internal
+
+struct PhysicsWorld::Impl {
+  struct Collider {
+    ColliderId id = kNoCollider;
+    ColliderShape shape = ColliderShape::Box;
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> btShape;
+    // Mesh data; Bullet reads the arrays in place, so they live as long as the shape.
+    std::vector<float> meshVerts;
+    std::vector<int> meshTris;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
+    Vec3 meshScale{1.0f};
+
+    Vec3 halfExtents{0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int layer = 0;
+    bool enabled = true;
+    bool isTrigger = false;
+    bool isStatic = false;
+    bool freezeRotation = false;
+    std::uint64_t userHandle = 0;
+    std::uint64_t body = 0;
+
+    MoverSettings mover;
+    bool grounded = false;
+
+    TriggerCallback onTrigger;
+    std::vector<ColliderId> overlaps;     // sorted visitor ids, triggers only
+    std::vector<ColliderId> ignoredWith;  // partners in ignored pairs, for cleanup on removal
+
+    float SegmentHalf() const { return std::max(0.0f, height * 0.5f - radius); }
+  };
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  // Nothing here asks the broadphase for overlapping pairs (queries walk its trees directly), so it
+  // keeps none: no pair bookkeeping on every move, and no pairs piling up that nobody cleans.
+  btNullPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
+  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+  Impl() { broadphase.m_deferedcollide = true; }
+
+  std::map<ColliderId, std::unique_ptr<Collider>> colliders;  // ordered: id order is creation order
+  std::unordered_set<std::uint64_t> ignoredPairs;
+  ColliderId nextId = 1;
+  bool broadphaseDirty = false;
+
+  ~Impl() {
+    for (auto& [id, c] : colliders) world.removeCollisionObject(&c->object);
+  }
+
+  Collider* Find(ColliderId id) const {
+    auto it = colliders.find(id);
+    return it == colliders.end() ? nullptr : it->second.get();
+  }
+
+  Collider* FindOrWarn(ColliderId id, const char* call) const {
+    Collider* c = Find(id);
+    if (!c) Log::Warning(std::string("PhysicsWorld::") + call + ": no collider " + std::to_string(id) +
+                         " (removed, or from another world); the call is ignored.");
+    return c;
+  }
+
+  static Collider& Of(const btCollisionObject* object) {
+    return *static_cast<Collider*>(object->getUserPointer());
+  }
+
+  bool Ignored(ColliderId a, ColliderId b) const {
+    return !ignoredPairs.empty() && ignoredPairs.count(physics_internal::PairKey(a, b)) != 0;
+  }
+
+  static int SanitizeLayer(int layer) {
+    if (layer >= 0 && layer < 32) return layer;
+    Log::Warning("PhysicsWorld: layer " + std::to_string(layer) + " is outside 0..31; using " +
+                 std::to_string(std::clamp(layer, 0, 31)) + ".");
+    return std::clamp(layer, 0, 31);
+  }
+
+  ColliderId Add(ColliderShape shape, std::unique_ptr<Collider> c, const ColliderSettings& s);
+  static std::unique_ptr<btCollisionShape> MakeBox(Vec3 half);
+  static std::unique_ptr<btCollisionShape> MakeCapsule(float radius, float height);
+
+  void ReplaceShape(Collider& c, std::unique_ptr<btCollisionShape> shape) {
+    c.object.setCollisionShape(shape.get());
+    c.btShape = std::move(shape);
+    world.updateSingleAabb(&c.object);
+  }
+
+  void ApplyPose(Collider& c) {
+    c.object.setWorldTransform(physics_internal::ToBt(c.position, c.rotation));
+    world.updateSingleAabb(&c.object);
+  }
+
+  void BuildMeshShape(Collider& c);
+
+  void OptimizeIfDirty() {
+    // Colliders added one by one leave a lopsided tree; a level is built once and queried every frame.
+    if (!broadphaseDirty) return;
+    broadphase.optimize();
+    broadphaseDirty = false;
+  }
+
+  // --- ray casts ---
+
+  struct RayQuery {
+    Vec3 origin;
+    Vec3 direction;  // unit
+    float maxDistance;
+    LayerMask mask;
+    bool hitTriggers;
+  };
+
+  bool RayAccepts(const Collider& c, const RayQuery& q) const;
+  std::optional<RayHit> RayVsCollider(Collider& c, const RayQuery& q, float limit) const;
+  std::optional<RayHit> RayVsMesh(Collider& c, const RayQuery& q, float limit) const;
+  static bool Before(const RayHit& a, const RayHit& b);
+  void CastRay(const RayQuery& q, bool closestOnly, std::vector<RayHit>& hits);
+  static std::optional<RayQuery> MakeQuery(Vec3 origin, Vec3 direction, float maxDistance,
+                                           LayerMask mask, QueryTriggers triggers);
+
+  // --- movers ---
+
+  bool BlocksMover(const Collider& mover, const Collider& other) const;
+
+  struct Sweep {
+    bool hit = false;
+    float travel = 0.0f;  // how far the mover may go, skin kept
+    Vec3 normal{0.0f};
+    Vec3 point{0.0f};  // the contact, world space
+    Collider* other = nullptr;
+  };
+
+  Sweep SweepMover(Collider& mover, Vec3 from, Vec3 motion) const;
+  bool IsGround(const Sweep& s, float walkable, float rimLimitY) const;
+  void Depenetrate(Collider& mover);
+
+  struct MoveAttempt {
+    Vec3 position;
+    std::uint32_t flags = kCollidedNone;
+    bool grounded = false;
+    bool landedSteep = false;
+  };
+
+  static float FootY(const Collider& mover, Vec3 position);
+  MoveAttempt TryMove(Collider& mover, Vec3 start, Vec3 d, float step, bool snap) const;
+  MoveResult Move(Collider& mover, Vec3 d);
+
+  // --- triggers ---
+
+  bool CanVisit(const Collider& trigger, const Collider& other) const;
+  std::vector<ColliderId> Overlapping(Collider& trigger);
+  std::vector<TriggerEvent> UpdateTriggers();
+  void RemoveFromOverlaps(ColliderId gone);
+};
