@@ -125,7 +125,7 @@ void Fight(benchmark::State& state) {
   int attacking = 0;
   for (auto _ : state) arena.Step();
   for (auto& s : arena.soldiers)
-    if (AI* ai = s.Get(); ai && (ai->behaviour() == "AttackTarget" || ai->behaviour() == "Shoot")) ++attacking;
+    if (AI* ai = s.Get(); ai && (ai->state() == SoldierState::AttackTarget || ai->state() == SoldierState::Shoot)) ++attacking;
   state.counters["agents"] = n;
   state.counters["fighting_share"] = static_cast<double>(attacking) / n;
   state.counters["per_agent"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,

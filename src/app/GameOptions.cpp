@@ -11,6 +11,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/foundation/GameConfiguration.h"
 #include "game/gameplay/GamePlayController.h"
+#include "game/npc/SoldierDump.h"
 #include "kit/Autopilot.h"
 #include "kit/CameraRig.h"
 #include "kit/PlayerBody.h"
@@ -206,6 +207,15 @@ class DebugPanelSystem : public EngineSystem {
       std::printf("pace end=%.2f quiet=%.2f nokill=%.2f\n", pace->endedAt, pace->longestQuiet, pace->longestWithoutKill);
   };
   AppHooks().push_back(hook);
+
+  // After the mission's report: every soldier's state, to see why a mission has not ended.
+  ExtraOptions().push_back(
+      {"dump-soldiers", false, "print every soldier's state at the end of the run (F9 in a window logs it)", {}});
+  AppHook dump;
+  dump.afterRun = [](const Options& opt) {
+    if (opt.extra.count("dump-soldiers")) std::fputs(DumpSoldiers().c_str(), stdout);
+  };
+  AppHooks().push_back(dump);
   return true;
 }();
 }  // namespace

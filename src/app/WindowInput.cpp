@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/InputFeed.h"
+#include "game/npc/SoldierDump.h"
 #include "kit/GamepadInput.h"
 #include "kit/InputState.h"
+#include "platform/core/Log.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -69,6 +71,12 @@ void FeedWindowEvent(const WindowEvent& e, Window& window) {
       break;
     case T::KeyDown:
       if (e.repeat) break;
+      // A look inside the soldiers for whoever watches the window; not a player's control, so
+      // neither the game nor a recording sees the key.
+      if (e.key == "F9") {
+        Log::Info(DumpSoldiers());
+        break;
+      }
       if (auto k = KeyOf(e.key)) InputFeed::KeyDown(*k);
       break;
     case T::KeyUp:

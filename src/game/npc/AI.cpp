@@ -4,6 +4,8 @@
 // commands, readiness and death in AICommands.cpp.
 #include "game/npc/AI.h"
 
+#include <iomanip>
+#include <ostream>
 #include <sstream>
 
 #include "game/foundation/GameConfiguration.h"
@@ -154,7 +156,7 @@ void AI::Start() {
   agent = gameObject()->GetComponent<NavMeshAgent>();
 
   if (Random::value() > randomSpawnChance) {
-    Enter("Removed", "random spawn draw above randomSpawnChance");
+    EnterState(SoldierState::Removed, "random spawn draw above randomSpawnChance");
     Destroy(gameObject());
     return;
   }
@@ -178,7 +180,8 @@ void AI::Start() {
 }
 
 Routine AI::SpawnNPC() {
-  if (behaviour_ != "SpawnNPC") Enter("SpawnNPC", "enabled");
+  // A loop that starts the start-up again has said why already.
+  if (state_.state != SoldierState::SpawnNPC) EnterState(SoldierState::SpawnNPC, "enabled");
   co_await Wait(0.1f);
 
   agent = gameObject()->GetComponent<NavMeshAgent>();
@@ -192,7 +195,7 @@ Routine AI::SpawnNPC() {
     co_await NextFrame();
     if (!agent || !agent->isOnNavMesh()) {
       Log::Warning(kNoNavmesh);
-      Enter("Idle", "no navigation mesh under the soldier");
+      EnterState(SoldierState::Idle, "no navigation mesh under the soldier");
       co_return;
     }
   }
@@ -207,7 +210,8 @@ Routine AI::SpawnNPC() {
     targetEyeHeight = PlayerCapsuleHeight() * 0.25f;
     attackRange = 2048;
     if (Transform* t = target.Get()) lastVisibleTargetPosition = t->position() + t->up() * targetEyeHeight;
-    Enter("AttackTarget", "hunting the player from start-up");
+    EnterState(SoldierState::AttackTarget, "hunting the player from start-up");
+    huntFromStartUp_ = true;
     StartRoutine("AttackTarget", AttackTarget());
     speedAmt = runSpeed;
     if (playerTransform) TravelToPoint(playerTransform->position());
@@ -222,13 +226,13 @@ Routine AI::SpawnNPC() {
     speedAmt = runSpeed;
     startPosition = curWayPoint->position();
     TravelToPoint(startPosition);
-    Enter("Patrol", "start-up: waypoint " + std::to_string(firstWaypoint) + " of the route exists");
+    EnterState(SoldierState::Patrol, "start-up: waypoint " + std::to_string(firstWaypoint) + " of the route exists");
     StartRoutine("Patrol", Patrol());
     co_return;
   }
 
   TravelToPoint(startPosition);
-  Enter("StandWatch", standWatch ? "start-up: told to stand watch" : "start-up: no route to patrol");
+  EnterState(SoldierState::StandWatch, standWatch ? "start-up: told to stand watch" : "start-up: no route to patrol");
   StartRoutine("StandWatch", StandWatch());
 }
 
@@ -350,6 +354,8 @@ void AI::CanSeeTarget() {
           }
           heardPlayer = true;
           timeout = now + 6.0f;
+          lastHeard_ = {playerTransform->position(), now};
+          lastHeardWhat_ = "the player's shot";
           return;
         }
       }
@@ -425,6 +431,7 @@ void AI::CanSeeTarget() {
   }
   if (!blocked) {
     targetVisible = true;
+    lastSeen_ = {targetPos, now};
     pursueTarget = TargetIsLeanPoint();
     return;
   }
@@ -434,6 +441,8 @@ void AI::CanSeeTarget() {
       Math::Distance(transform()->position(), t->position()) < listenRange) {
     heardTarget = true;
     timeout = now + 6.0f;
+    lastHeard_ = {t->position(), now};
+    lastHeardWhat_ = "its target shooting";
   }
   targetVisible = false;
 }
@@ -461,38 +470,112 @@ void AI::DamageTaken(const DamageInfo& hit, float hitPointsBefore, float initial
   damaged = true;
 }
 
+// ---------------------------------------------------------------- state
+
+const char* SoldierStateName(SoldierState state) {
+  switch (state) {
+    case SoldierState::Idle: return "Idle";
+    case SoldierState::SpawnNPC: return "SpawnNPC";
+    case SoldierState::StandWatch: return "StandWatch";
+    case SoldierState::Patrol: return "Patrol";
+    case SoldierState::AttackTarget: return "AttackTarget";
+    case SoldierState::Shoot: return "Shoot";
+    case SoldierState::Disabled: return "Disabled";
+    case SoldierState::Removed: return "Removed";
+    case SoldierState::Dead: return "Dead";
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, SoldierState state) { return out << SoldierStateName(state); }
+
+namespace {
+// Enough to see a loop the soldier keeps going round (attack, give up, attack again).
+constexpr size_t kEarlierStates = 6;
+}  // namespace
+
+void AI::EnterState(SoldierState state, std::string reason) {
+  earlierStates_.push_back(std::move(state_));
+  if (earlierStates_.size() > kEarlierStates) earlierStates_.pop_front();
+  state_ = {state, std::move(reason), GameTimeNow()};
+}
+
+float AI::GameTimeNow() { return Engine::Exists() ? Time::time() : 0.0f; }
+
+void AI::EndAttack(const char* reason) {
+  attackEndReason_ = reason;
+  if (huntFromStartUp_) {
+    huntFromStartUp_ = false;
+    EnterState(SoldierState::Idle, std::string("hunt over: ") + reason);
+  }
+}
+
+void AI::OnDisable() {
+  // Every routine stops with the agent; a dead or removed soldier keeps the end it came to.
+  huntFromStartUp_ = false;
+  if (state_.state == SoldierState::Dead || state_.state == SoldierState::Removed) return;
+  const char* why = IsDestroyPending()              ? "destroyed"
+                    : !gameObject()->activeSelf()  ? "its object was switched off"
+                    : !enabled()                   ? "the agent was switched off"
+                                                   : "a parent object was switched off";
+  EnterState(SoldierState::Disabled, why);
+}
+
 // ---------------------------------------------------------------- debugging
 
-void AI::Enter(const char* behaviourName, std::string reason) {
-  behaviour_ = behaviourName;
-  behaviourReason_ = std::move(reason);
-  behaviourSince_ = Engine::Exists() ? Time::time() : 0.0f;
-}
+namespace {
+
+struct Point {
+  Vec3 p;
+};
+std::ostream& operator<<(std::ostream& out, Point v) { return out << "(" << v.p.x << ", " << v.p.y << ", " << v.p.z << ")"; }
+
+}  // namespace
 
 std::string AI::DebugDump() const {
   std::ostringstream out;
-  out << gameObject()->name << " [AI faction " << factionNum << (isPlayerCampanion ? ", companion" : "")
-      << (huntPlayer ? ", hunter" : "") << (die ? ", dead" : "") << "]\n";
-  out << "  behaviour: " << behaviour_ << " since " << behaviourSince_ << " s, because " << behaviourReason_ << "\n";
+  out << std::fixed << std::setprecision(2);
+  NpcHealth* health = NpcHealthComponent.Get();
+  out << gameObject()->name << " [faction " << factionNum << (isPlayerCampanion ? ", companion" : "")
+      << (huntPlayer ? ", hunter" : "") << (die ? ", dead" : "") << "] hp ";
+  if (health) out << health->hitPoints << "/" << health->initialHitPoints;
+  else out << "-";
+  out << " at " << Point{transform()->position()} << "\n";
+  out << "  state: " << state_.state << " since " << state_.since << " s, because " << state_.reason << "\n";
   out << "  target: ";
   if (!target) out << "none";
   else if (TargetIsPlayer()) out << "the player";
   else if (TargetIsLeanPoint()) out << "the player's lean point";
   else out << target->gameObject()->name;
+  if (target) out << " at " << Point{target->position()};
   out << (targetVisible ? ", visible" : ", not visible") << (sightBlocked ? ", sight blocked" : "")
       << (playerIsBehind ? ", player behind" : "") << (heardPlayer ? ", heard the player" : "")
       << (heardTarget ? ", heard the target" : "") << (damaged ? ", turned on an attacker" : "") << "\n";
+  out << "  last seen: ";
+  if (lastSeen_.time < 0) out << "never";
+  else out << Point{lastSeen_.position} << " at " << lastSeen_.time << " s";
+  out << "; last heard: ";
+  if (lastHeard_.time < 0) out << "never";
+  else out << lastHeardWhat_ << " from " << Point{lastHeard_.position} << " at " << lastHeard_.time << " s";
+  out << "\n";
   out << "  range " << attackRangeAmt << " (base " << attackRange << "), search until " << timeout
-      << ", last hit at " << attackedTime << ", shot until " << attackTime
+      << " s, last hit at " << attackedTime << " s, shot until " << attackTime << " s"
       << (attackFinished ? "" : ", shooting") << (turning ? ", turning" : "") << "\n";
   out << "  orders:" << (followPlayer ? " follow" : "") << (orderedMove ? " ordered-move" : "")
-      << (standWatch ? " stand-watch" : "") << (patrolOnce ? " patrol-once" : "") << " start ("
-      << startPosition.x << ", " << startPosition.y << ", " << startPosition.z << ")"
-      << (lastOrder_.empty() ? "" : "; last order: " + lastOrder_) << "\n";
+      << (standWatch ? " stand-watch" : "") << (patrolOnce ? " patrol-once" : "") << " start "
+      << Point{startPosition};
+  if (curWayPoint) out << ", waypoint " << curWayPoint->gameObject()->name << " at " << Point{curWayPoint->position()};
+  if (!lastOrder_.empty()) out << "; last order: " << lastOrder_;
+  out << "\n";
   out << "  routines:";
   for (const char* name : {"SpawnNPC", "StandWatch", "Patrol", "AttackTarget", "Shoot", "RotateTowards",
                            "PlayFootSteps", "UpdateModelYaw"})
     if (IsRoutineRunning(name)) out << " " << name;
   out << "\n";
+  if (!earlierStates_.empty()) {
+    out << "  before:";
+    for (const SoldierStateEntry& e : earlierStates_) out << " " << e.state << " at " << e.since << " s (" << e.reason << ");";
+    out << "\n";
+  }
   return out.str();
 }

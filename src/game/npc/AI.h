@@ -5,10 +5,12 @@
 // does nothing. It never deals damage itself: its gun does, and its health reports hits and death.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "game/foundation/GameData.h"
+#include "game/npc/SoldierState.h"
 #include "kit/SoldierAgent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/physics/Physics.h"
@@ -148,6 +150,7 @@ class AI : public SoldierAgent {
 
   // --- engine callbacks ---
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
 
   // --- orders from other parts of the game ---
@@ -204,12 +207,24 @@ class AI : public SoldierAgent {
   void Died() override { EnemyDie(); }
   void SilenceVoice() override;
 
-  // --- debugging ---
-  /// The behaviour the agent is in ("SpawnNPC", "StandWatch", "Patrol", "AttackTarget", "Shoot",
-  /// "Idle", "Dead") and why it went there.
-  const std::string& behaviour() const { return behaviour_; }
-  const std::string& behaviourReason() const { return behaviourReason_; }
-  /// Several lines: behaviour and reason, target and senses, orders, the routines running.
+  // --- debugging: what it is doing and why (no rule of the game reads these) ---
+  SoldierState state() const { return state_.state; }
+  const std::string& stateReason() const { return state_.reason; }
+  /// Game time at which the current state was entered.
+  float stateSince() const { return state_.since; }
+  /// The states before the current one, oldest first (the last few only).
+  const std::deque<SoldierStateEntry>& earlierStates() const { return earlierStates_; }
+  /// Where and when a sense last fired; `time` < 0 when it never has.
+  struct SenseMark {
+    Vec3 position{0.0f};
+    float time = -1;
+  };
+  /// The target's aim point when the sight test last found it visible.
+  const SenseMark& lastSeen() const { return lastSeen_; }
+  /// Where the shot came from when the soldier last heard one (the player's or its target's).
+  const SenseMark& lastHeard() const { return lastHeard_; }
+  /// Several lines: the state with its reason and time, health and position, target and senses,
+  /// ranges, orders, the routines running, and the states before.
   std::string DebugDump() const;
 
   const char* TypeName() const override { return "AI"; }
@@ -234,11 +249,21 @@ class AI : public SoldierAgent {
   void FindTarget();
   /// Plays a voice line once-off on the voice source at `volume` and a random pitch, fully positional.
   void PlayVoice(const AudioClipRef& clip, float volume, bool isTaunt);
-  void Enter(const char* behaviourName, std::string reason);
+  /// The one way the soldier's state changes.
+  void EnterState(SoldierState state, std::string reason);
+  /// The attack loop ends: keeps why for the loop that waited for it; a hunt started by start-up
+  /// has no such loop and leaves the soldier idle.
+  void EndAttack(const char* reason);
 
-  std::string behaviour_ = "Idle";
-  std::string behaviourReason_ = "not started";
-  float behaviourSince_ = 0;
+  /// Game time, or 0 outside a running engine.
+  static float GameTimeNow();
+
+  SoldierStateEntry state_{SoldierState::Idle, "not started", GameTimeNow()};
+  std::deque<SoldierStateEntry> earlierStates_;
+  bool huntFromStartUp_ = false;
   std::string attackEndReason_;
   std::string lastOrder_;
+  SenseMark lastSeen_;
+  SenseMark lastHeard_;
+  const char* lastHeardWhat_ = "";
 };

@@ -85,7 +85,7 @@ void AI::EnemyDie() {
   if (SceneObject* marker = assistPointRef.Get()) marker->SetActive(false);
   die = true;
   StopAllRoutines();
-  Enter("Dead", "hit points ran out");
+  EnterState(SoldierState::Dead, "hit points ran out");
 }
 
 void AI::SilenceVoice() {

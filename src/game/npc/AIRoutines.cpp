@@ -165,7 +165,7 @@ static std::string AttackReason(const AI& ai) {
 Routine AI::StandWatch() {
   for (;;) {
     if (huntPlayer) {
-      Enter("SpawnNPC", "watching, but told to hunt the player: start-up again");
+      EnterState(SoldierState::SpawnNPC, "watching, but told to hunt the player: start-up again");
       StartRoutine("SpawnNPC", SpawnNPC());
       co_return;
     }
@@ -174,9 +174,10 @@ Routine AI::StandWatch() {
 
     CanSeeTarget();
     if ((target && targetVisible) || heardPlayer || heardTarget) {
-      Enter("AttackTarget", "from watch: " + AttackReason(*this));
+      EnterState(SoldierState::AttackTarget, "from watch: " + AttackReason(*this));
+      huntFromStartUp_ = false;
       co_await AttackTarget();
-      Enter("StandWatch", "attack over: " + attackEndReason_);
+      EnterState(SoldierState::StandWatch, "attack over: " + attackEndReason_);
     } else {
       FindTarget();
     }
@@ -205,13 +206,13 @@ Routine AI::StandWatch() {
 Routine AI::Patrol() {
   for (;;) {
     if (huntPlayer) {
-      Enter("SpawnNPC", "patrolling, but told to hunt the player: start-up again");
+      EnterState(SoldierState::SpawnNPC, "patrolling, but told to hunt the player: start-up again");
       StartRoutine("SpawnNPC", SpawnNPC());
       co_return;
     }
     WaypointSet* route = waypointGroup.Get();
     if (!curWayPoint || !route) {
-      Enter("StandWatch", "patrol has no waypoints");
+      EnterState(SoldierState::StandWatch, "patrol has no waypoints");
       StartRoutine("StandWatch", StandWatch());
       co_return;
     }
@@ -234,7 +235,7 @@ Routine AI::Patrol() {
     if (arrived) {
       speedAmt = 0;
       startPosition = w;
-      Enter("StandWatch", arrived);
+      EnterState(SoldierState::StandWatch, arrived);
       StartRoutine("StandWatch", StandWatch());
       co_return;
     }
@@ -244,9 +245,10 @@ Routine AI::Patrol() {
 
     CanSeeTarget();
     if ((target && targetVisible) || heardPlayer || heardTarget) {
-      Enter("AttackTarget", "from patrol: " + AttackReason(*this));
+      EnterState(SoldierState::AttackTarget, "from patrol: " + AttackReason(*this));
+      huntFromStartUp_ = false;
       co_await AttackTarget();
-      Enter("Patrol", "attack over: " + attackEndReason_);
+      EnterState(SoldierState::Patrol, "attack over: " + attackEndReason_);
       co_await Wait(0.3f);
       continue;
     }
@@ -260,7 +262,7 @@ Routine AI::Patrol() {
     if (orderedMove && !followPlayer) {
       if (Math::Distance(transform()->position(), startPosition) <= pickNextDestDist) {
         Stop();
-        Enter("StandWatch", "ordered move done");
+        EnterState(SoldierState::StandWatch, "ordered move done");
         StartRoutine("StandWatch", StandWatch());
         co_return;
       }
@@ -284,7 +286,7 @@ Routine AI::AttackTarget() {
     while (Time::timeSinceLevelLoad() < 1.0f) co_await Wait(1.0f);
 
     if (!target || (TargetAIComponent && !TargetAIEnabled() && !huntPlayer)) {
-      attackEndReason_ = target ? "the target soldier is gone" : "no target";
+      EndAttack(target ? "the target soldier is gone" : "no target");
       damaged = false;
       heardPlayer = false;
       heardTarget = false;
@@ -321,7 +323,7 @@ Routine AI::AttackTarget() {
         SearchTarget();
       }
       if (dist > attackRangeAmt) {
-        attackEndReason_ = "target out of range";
+        EndAttack("target out of range");
         target = nullptr;
         speedAmt = walkSpeed;
         co_return;
@@ -358,10 +360,10 @@ Routine AI::AttackTarget() {
       const float aimAngle = Math::Angle(transform()->forward(), flat);
       if (dist < shootRange && aimAngle < shootAngle) {
         if (attackFinished) {
-          const std::string reason = behaviourReason_;
-          Enter("Shoot", "target within shooting range and angle");
+          std::string attackReason = state_.reason;
+          EnterState(SoldierState::Shoot, "target within shooting range and angle");
           co_await Shoot();
-          Enter("AttackTarget", reason);
+          EnterState(SoldierState::AttackTarget, std::move(attackReason));
         } else {
           speedAmt = 0;
           SetSpeed(0);
@@ -370,7 +372,7 @@ Routine AI::AttackTarget() {
       }
     } else if (!huntPlayer && attackFinished) {
       if (timeout <= now) {
-        attackEndReason_ = "lost sight for 6 s";
+        EndAttack("lost sight for 6 s");
         heardPlayer = false;
         heardTarget = false;
         alertTaunt = false;

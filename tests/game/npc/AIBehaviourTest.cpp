@@ -38,7 +38,7 @@ TEST_F(AIBehaviourTest, PatrolGoesBackAndForthAlongTheRoute) {
   ASSERT_GE(reached.size(), 5u) << soldier->DebugDump();
   EXPECT_EQ(std::vector<std::string>(reached.begin(), reached.begin() + 5),
             (std::vector<std::string>{"A", "B", "C", "B", "A"}));
-  EXPECT_EQ(soldier->behaviour(), "Patrol");
+  EXPECT_EQ(soldier->state(), SoldierState::Patrol);
 }
 
 TEST_F(AIBehaviourTest, PatrolOnceStopsAndWatchesAtTheLastWaypoint) {
@@ -50,7 +50,7 @@ TEST_F(AIBehaviourTest, PatrolOnceStopsAndWatchesAtTheLastWaypoint) {
     ai.patrolOnce = true;
   });
   EXPECT_EQ(PatrolFor(soldier, 14), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(soldier->behaviour(), "StandWatch");
+  EXPECT_EQ(soldier->state(), SoldierState::StandWatch);
   const Vec3 c = engine.FindPath("Route/C")->transform()->position();
   EXPECT_EQ(soldier->startPosition, c);
   Run(5);
@@ -62,9 +62,9 @@ TEST_F(AIBehaviourTest, SingleWaypointPatrolEndsOnArrivalAndWatchesThere) {
   WaypointSet* post = engine.Find("Lone Post")->GetComponent<WaypointSet>();
   AI* soldier = Spawn("EnemySoldier", {-20, 0, -20}, 0, [&](AI& ai) { ai.waypointGroup = post; });
   Run(0.5f);
-  EXPECT_EQ(soldier->behaviour(), "Patrol");
+  EXPECT_EQ(soldier->state(), SoldierState::Patrol);
   const Vec3 p = post->wayPoints[0]->position();
-  ASSERT_TRUE(RunUntil([&] { return soldier->behaviour() == "StandWatch"; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return soldier->state() == SoldierState::StandWatch; }, 10));
   EXPECT_LT(Flat(Feet(soldier), p), 2.5f);
   EXPECT_EQ(soldier->startPosition, p);
   Run(4);
@@ -133,8 +133,8 @@ TEST_F(AIBehaviourTest, GivesUpSixSecondsAfterLosingSight) {
   EXPECT_LE(gaveUp, searchUntil + 0.35f);
   EXPECT_GT(gaveUp, vanished + 4.5f);
   EXPECT_GT(Feet(soldier).z, -3.0f) << "it ran towards where the player was";
-  EXPECT_EQ(soldier->behaviour(), "StandWatch");
-  EXPECT_EQ(soldier->behaviourReason(), "attack over: lost sight for 6 s");
+  EXPECT_EQ(soldier->state(), SoldierState::StandWatch);
+  EXPECT_EQ(soldier->stateReason(), "attack over: lost sight for 6 s");
 }
 
 TEST_F(AIBehaviourTest, HitWidensTheRangeSixFoldForSixSeconds) {
@@ -188,7 +188,7 @@ TEST_F(AIBehaviourTest, SoldiersOfOppositeSidesFightItOutDownTheCorridor) {
   EXPECT_EQ(mission.kills, 1);
   Run(2);  // the shot that killed it runs to its end first
   EXPECT_FALSE(companion->TargetAIComponent) << "the dead enemy is dropped";
-  EXPECT_EQ(companion->behaviour(), "StandWatch");
+  EXPECT_EQ(companion->state(), SoldierState::StandWatch);
   Run(5);
   EXPECT_FALSE(companion->target) << "and so is its body once removed";
 }

@@ -98,7 +98,7 @@ TEST_F(AIDamageTest, DeathStopsTheAgentLaysTheBodyDownAndRemovesItLater) {
   soldier->NpcHealthComponent->ApplyDamage(hit);
 
   EXPECT_TRUE(soldier->die);
-  EXPECT_EQ(soldier->behaviour(), "Dead");
+  EXPECT_EQ(soldier->state(), SoldierState::Dead);
   EXPECT_FALSE(soldier->assistPointRef->activeSelf()) << "the aim-assist marker goes with the soldier";
   EXPECT_FALSE(soldier->IsRoutineRunning("StandWatch"));
   EXPECT_FALSE(soldier->IsRoutineRunning("PlayFootSteps"));

@@ -39,13 +39,13 @@ TEST_F(AISensesTest, ShotsAreHeardThroughTheWallWithinListenRangeUnlessSilent) {
     EXPECT_EQ(soldier->heardPlayer, c.heard);
     if (c.heard) {
       EXPECT_TRUE(TargetsPlayer(soldier));
-      EXPECT_EQ(soldier->behaviour(), "AttackTarget");
+      EXPECT_EQ(soldier->state(), SoldierState::AttackTarget);
       EXPECT_GT(soldier->timeout, Time::time() + 5.0f);
       const float before = Flat(Feet(soldier), player.Feet());
       Run(2.0f);
       EXPECT_LT(Flat(Feet(soldier), player.Feet()), before - 2.0f) << "runs towards the shot";
     } else {
-      EXPECT_NE(soldier->behaviour(), "AttackTarget");
+      EXPECT_NE(soldier->state(), SoldierState::AttackTarget);
     }
   }
 }
@@ -58,13 +58,13 @@ TEST_F(AISensesTest, CalmSoldierDoesNotSeeThePlayerBehindItUntilHeSprints) {
   EXPECT_TRUE(TargetsPlayer(soldier)) << "the roster hands it the player";
   EXPECT_FALSE(soldier->targetVisible);
   EXPECT_TRUE(soldier->playerIsBehind);
-  EXPECT_EQ(soldier->behaviour(), "StandWatch");
+  EXPECT_EQ(soldier->state(), SoldierState::StandWatch);
 
   player.mover->sprintActive = true;
   Run(0.4f);
   EXPECT_TRUE(soldier->targetVisible);
   EXPECT_FALSE(soldier->playerIsBehind);
-  EXPECT_EQ(soldier->behaviour().substr(0, 5), "Attac") << soldier->DebugDump();
+  EXPECT_EQ(soldier->state(), SoldierState::AttackTarget) << soldier->DebugDump();
 }
 
 TEST_F(AISensesTest, PlayerInFrontOfACalmSoldierIsSeen) {

@@ -49,7 +49,7 @@ TEST_F(AISetupTest, FirstSecondAfterStartUpSeesNothing) {
   while (Time::time() < started + 0.95f) {
     engine.Step();
     ASSERT_FALSE(fresh->targetVisible) << "seen " << Time::time() - started << " s after start-up";
-    ASSERT_NE(fresh->behaviour(), "AttackTarget");
+    ASSERT_NE(fresh->state(), SoldierState::AttackTarget);
   }
   EXPECT_TRUE(RunUntil([&] { return fresh->targetVisible && TargetsPlayer(fresh); }, 1.0f));
   EXPECT_TRUE(ai != nullptr);
@@ -65,7 +65,7 @@ TEST_F(AISetupTest, SoldierOffTheMeshLogsOnceAndStandsStill) {
   EXPECT_EQ(log.Count("<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC "
                       "closer to navmesh."),
             1);
-  EXPECT_EQ(lost->behaviour(), "Idle");
+  EXPECT_EQ(lost->state(), SoldierState::Idle);
   EXPECT_FALSE(lost->IsRoutineRunning("StandWatch"));
   EXPECT_FALSE(lost->IsRoutineRunning("Patrol"));
   EXPECT_EQ(lost->transform()->position(), where);
@@ -120,8 +120,8 @@ TEST_F(AISetupTest, ReadinessTakesTheSlotAndTheLevelStrength) {
     EXPECT_EQ(ai->NpcGunComponent->damage, mission.enemyDamage);
   }
   Run(1.0f);
-  EXPECT_EQ(a->behaviour(), "Patrol") << "attributes set right after creation count for the first behaviour";
-  EXPECT_EQ(b->behaviour(), "StandWatch");
+  EXPECT_EQ(a->state(), SoldierState::Patrol) << "attributes set right after creation count for the first behaviour";
+  EXPECT_EQ(b->state(), SoldierState::StandWatch);
 }
 
 TEST_F(AISetupTest, CompanionStatsMakeAFollowerWithFixedStrength) {
@@ -141,7 +141,7 @@ TEST_F(AISetupTest, HunterIsHostileWithAHugeRangeWhateverItsTemplateSays) {
   EXPECT_EQ(hunter->factionNum, 2);
   EXPECT_EQ(hunter->attackRange, 2048);
   EXPECT_TRUE(TargetsPlayer(hunter));
-  EXPECT_EQ(hunter->behaviour(), "AttackTarget");
+  EXPECT_EQ(hunter->state(), SoldierState::AttackTarget);
 }
 
 TEST_F(AISetupTest, TeamDeathmatchCompanionShowsItsMemberLabel) {
