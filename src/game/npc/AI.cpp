@@ -498,6 +498,7 @@ void AI::EnterState(SoldierState state, std::string reason) {
   earlierStates_.push_back(std::move(state_));
   if (earlierStates_.size() > kEarlierStates) earlierStates_.pop_front();
   state_ = {state, std::move(reason), GameTimeNow()};
+  ++stateChanges_;
 }
 
 float AI::GameTimeNow() { return Engine::Exists() ? Time::time() : 0.0f; }
@@ -541,7 +542,8 @@ std::string AI::DebugDump() const {
   if (health) out << health->hitPoints << "/" << health->initialHitPoints;
   else out << "-";
   out << " at " << Point{transform()->position()} << "\n";
-  out << "  state: " << state_.state << " since " << state_.since << " s, because " << state_.reason << "\n";
+  out << "  state: " << state_.state << " since " << state_.since << " s, because " << state_.reason << " ("
+      << stateChanges_ << " changes)\n";
   out << "  target: ";
   if (!target) out << "none";
   else if (TargetIsPlayer()) out << "the player";

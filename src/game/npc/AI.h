@@ -214,6 +214,8 @@ class AI : public SoldierAgent {
   float stateSince() const { return state_.since; }
   /// The states before the current one, oldest first (the last few only).
   const std::deque<SoldierStateEntry>& earlierStates() const { return earlierStates_; }
+  /// How many times the state has changed since the agent was made.
+  int stateChanges() const { return stateChanges_; }
   /// Where and when a sense last fired; `time` < 0 when it never has.
   struct SenseMark {
     Vec3 position{0.0f};
@@ -260,6 +262,7 @@ class AI : public SoldierAgent {
 
   SoldierStateEntry state_{SoldierState::Idle, "not started", GameTimeNow()};
   std::deque<SoldierStateEntry> earlierStates_;
+  int stateChanges_ = 0;
   bool huntFromStartUp_ = false;
   std::string attackEndReason_;
   std::string lastOrder_;

@@ -4,6 +4,6 @@
 
 #include <string>
 
-/// A header line with the game time and the number of soldiers, then each soldier's dump
+/// A header line with the game time, the number of soldiers and where the player is, then each soldier's dump
 /// (AI::DebugDump), in creation order; switched-off soldiers are listed too.
 std::string DumpSoldiers();
