@@ -1,0 +1,185 @@
+// The renderer's UI batch: rectangles, images (with horizontal, vertical and radial fills) and text,
+// as textured triangles in screen pixels drawn over the scene in the order they were given.
+#include <glm/trigonometric.hpp>
+
+#include "platform/render/RendererImpl.h"
+
+using namespace gl_render;
+
+void Renderer::Impl::AddUiTriangles(GLuint texture, const UiVertex* v, size_t count) {
+  if (count == 0) return;
+  if (!uiCommands.empty() && uiCommands.back().texture == texture) {
+    uiCommands.back().count += static_cast<GLsizei>(count);
+  } else {
+    uiCommands.push_back({texture, static_cast<GLint>(uiVertices.size()), static_cast<GLsizei>(count)});
+  }
+  uiVertices.insert(uiVertices.end(), v, v + count);
+}
+
+void Renderer::Impl::Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                          float v1, glm::vec4 c) {
+  uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a);
+  UiVertex q[6] = {{x0, y0, u0, v0, r, g, b, a}, {x1, y0, u1, v0, r, g, b, a}, {x1, y1, u1, v1, r, g, b, a},
+                   {x0, y0, u0, v0, r, g, b, a}, {x1, y1, u1, v1, r, g, b, a}, {x0, y1, u0, v1, r, g, b, a}};
+  AddUiTriangles(texture, q, 6);
+}
+
+void Renderer::Impl::TrimTextCache() {
+  if (frameNumber % 60 != 0 && textCache.size() <= TextCacheLimit) return;
+  for (auto it = textCache.begin(); it != textCache.end();) {
+    bool stale = frameNumber - it->second.lastUsed > TextKeepFrames;
+    if (stale || textCache.size() > TextCacheLimit * 2) {
+      DropTexture(it->second.texture);
+      it = textCache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = pictureTextures.begin(); it != pictureTextures.end();) {
+    if (it->second.owner.expired()) {
+      DropTexture(it->second.texture);
+      it = pictureTextures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Renderer::Impl::DrawUi() {
+  if (uiCommands.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram);
+  glUniform2f(uUiScreen, static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+  glUniform1i(uUiTexture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(), GL_STREAM_DRAW);
+  for (const UiCommand& c : uiCommands) {
+    glBindTexture(GL_TEXTURE_2D, c.texture);
+    glDrawArrays(GL_TRIANGLES, c.first, c.count);
+    stats.drawCalls += 1;
+    stats.triangles += c.count / 3;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+bool Renderer::SetFont(const std::string& path) {
+  impl->textCache.clear();
+  return impl->text.Open(path);
+}
+
+void Renderer::DrawRect(const ScreenRect& rect, glm::vec4 color) {
+  Impl& r = *impl;
+  if (!r.inFrame || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+  r.Quad(r.white, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, 0, 0, 1, 1, color);
+}
+
+void Renderer::DrawImage(TextureId texture, const ScreenRect& rect, glm::vec4 color, FillMethod method,
+                         float fillAmount, FillOrigin origin, bool clockwise, glm::vec4 uv) {
+  Impl& r = *impl;
+  if (!r.inFrame || color.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+  GLuint tex = r.GlTexture(texture);
+  float amount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.0f, 1.0f) : 1.0f;
+  if (method == FillMethod::None || amount >= 1.0f) {
+    r.Quad(tex, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, uv.x, uv.y, uv.z, uv.w, color);
+    return;
+  }
+  if (amount <= 0) return;
+  // Normalised position (0..1 across, 0..1 down) to screen and texture coordinates.
+  auto at = [&](float s, float t, uint8_t cr, uint8_t cg, uint8_t cb, uint8_t ca) {
+    return UiVertex{rect.x + s * rect.width, rect.y + t * rect.height, uv.x + s * (uv.z - uv.x),
+                    uv.y + t * (uv.w - uv.y), cr, cg, cb, ca};
+  };
+  uint8_t cr = ToByte(color.r), cg = ToByte(color.g), cb = ToByte(color.b), ca = ToByte(color.a);
+  if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+    float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+    if (method == FillMethod::Horizontal) {
+      if (origin == FillOrigin::Right) s0 = 1 - amount;
+      else s1 = amount;
+    } else {
+      if (origin == FillOrigin::Top) t1 = amount;
+      else t0 = 1 - amount;
+    }
+    UiVertex q[6] = {at(s0, t0, cr, cg, cb, ca), at(s1, t0, cr, cg, cb, ca), at(s1, t1, cr, cg, cb, ca),
+                     at(s0, t0, cr, cg, cb, ca), at(s1, t1, cr, cg, cb, ca), at(s0, t1, cr, cg, cb, ca)};
+    r.AddUiTriangles(tex, q, 6);
+    return;
+  }
+  // Radial: a fan from the centre. Angles are measured in the unit square with y up, so the
+  // rectangle's corners sit at 45, 135, 225 and 315 degrees; each corner inside the sweep is a
+  // fan point, which keeps the outline exactly on the rectangle's edges.
+  float start = 0;
+  switch (origin) {
+    case FillOrigin::Bottom: start = 270; break;
+    case FillOrigin::Right: start = 0; break;
+    case FillOrigin::Top: start = 90; break;
+    case FillOrigin::Left: start = 180; break;
+  }
+  const float dir = clockwise ? -1.0f : 1.0f;
+  const float sweep = amount * 360.0f;
+  std::vector<float> offsets{0.0f};
+  for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
+    float o = std::fmod(dir * (corner - start) + 720.0f, 360.0f);
+    if (o > 0 && o < sweep) offsets.push_back(o);
+  }
+  offsets.push_back(sweep);
+  std::sort(offsets.begin(), offsets.end());
+  auto edgePoint = [&](float offset) {
+    float a = glm::radians(start + dir * offset);
+    float dx = std::cos(a), dy = std::sin(a);
+    float k = 0.5f / std::max(std::abs(dx), std::abs(dy));
+    return glm::vec2(0.5f + dx * k, 0.5f - dy * k);  // back to y down
+  };
+  std::vector<UiVertex> fan;
+  for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+    glm::vec2 a = edgePoint(offsets[i]), b = edgePoint(offsets[i + 1]);
+    fan.push_back(at(0.5f, 0.5f, cr, cg, cb, ca));
+    fan.push_back(at(a.x, a.y, cr, cg, cb, ca));
+    fan.push_back(at(b.x, b.y, cr, cg, cb, ca));
+  }
+  r.AddUiTriangles(tex, fan.data(), fan.size());
+}
+
+void Renderer::DrawText(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
+                        TextAlign align, bool wrap, bool bold) {
+  Impl& r = *impl;
+  if (!r.inFrame || !r.ready || utf8.empty() || color.a <= 0 || !r.text.IsOpen()) return;
+  if (!std::isfinite(pixelSize)) return;
+  int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
+  int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(rect.width))) : 0;
+  std::string key;
+  key.reserve(utf8.size() + 24);
+  key.append(utf8);
+  key += '\x1f';
+  key += std::to_string(px) + ',' + std::to_string(wrapWidth) + ',' + std::to_string(static_cast<int>(align) % 3) + (bold ? "b" : "");
+  auto it = r.textCache.find(key);
+  if (it == r.textCache.end()) {
+    CachedText entry;
+    if (auto picture = r.text.Rasterize(utf8, px, wrapWidth, align, bold)) {
+      entry.texture = r.AddTexture(*picture, false);
+      entry.size = {picture->width, picture->height};
+    }
+    it = r.textCache.emplace(std::move(key), entry).first;
+  }
+  it->second.lastUsed = r.frameNumber;
+  if (it->second.texture == 0) return;
+  const float w = static_cast<float>(it->second.size.x), h = static_cast<float>(it->second.size.y);
+  const int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
+  float x = rect.x + (column == 0 ? 0 : column == 1 ? (rect.width - w) * 0.5f : rect.width - w);
+  float y = rect.y + (row == 0 ? 0 : row == 1 ? (rect.height - h) * 0.5f : rect.height - h);
+  x = std::round(x);
+  y = std::round(y);
+  r.Quad(r.GlTexture(it->second.texture), x, y, x + w, y + h, 0, 0, 1, 1, color);
+}
+
+glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, float wrapWidth, bool bold) {
+  if (!std::isfinite(pixelSize) || !std::isfinite(wrapWidth)) return {0, 0};
+  int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
+  glm::ivec2 s = impl->text.Measure(utf8, px, wrapWidth > 0 ? static_cast<int>(wrapWidth) : 0, bold);
+  return {static_cast<float>(s.x), static_cast<float>(s.y)};
+}
