@@ -1,7 +1,6 @@
 // Sound sources headless: what played, for how long, heard or not, and distance attenuation.
 #include <gtest/gtest.h>
 
-#include "platform/anim/Animator.h"
 #include "platform/audio/AudioFixture.h"
 #include "platform/audio/AudioSource.h"
 
@@ -50,16 +49,4 @@ TEST_F(AudioTest, PositionalSoundFadesWithDistanceAndPans) {
   AudioMixer::Attenuate(*source, beyond, pan);
   EXPECT_GT(nearVolume, farVolume);
   EXPECT_EQ(beyond, 0.0f);
-}
-
-TEST(AnimatorTest, ParametersAndTriggers) {
-  Engine engine;
-  auto* a = engine.CreateObject("Soldier")->AddComponent<Animator>();
-  a->SetInteger("AnimState", 4);
-  EXPECT_EQ(a->GetInteger("AnimState"), 4);
-  EXPECT_EQ(a->GetInteger("Missing"), 0);
-  a->SetTrigger("Shoot");
-  EXPECT_TRUE(a->ConsumeTrigger("Shoot"));
-  EXPECT_FALSE(a->IsTriggerSet("Shoot"));
-  EXPECT_EQ(a->TriggerCount("Shoot"), 1);
 }

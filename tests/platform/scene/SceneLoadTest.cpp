@@ -11,7 +11,7 @@
 #include "platform/scene/Digest.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
-#include "scene/TestComponents.h"
+#include "platform/scene/TestComponents.h"
 #include "support/TestFolder.h"
 
 namespace {

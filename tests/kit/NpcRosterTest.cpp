@@ -1,7 +1,7 @@
 // The roster's target choice: the nearest hostile soldier by the faction table, or the player when he
 // is nearer and within the detection distance (shorter while he crouches or lies prone); destroyed,
 // dead and switched-off soldiers in the list are passed over; companions are sent to a point.
-#include "kit/soldier/StandInSoldier.h"
+#include "kit/StandInSoldier.h"
 
 #include "kit/NpcRoster.h"
 #include "kit/PlayerMover.h"

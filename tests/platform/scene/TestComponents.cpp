@@ -1,4 +1,4 @@
-#include "scene/TestComponents.h"
+#include "platform/scene/TestComponents.h"
 
 SK_COMPONENT(Probe, "Probe") {
   f.Field("label", &Probe::label);

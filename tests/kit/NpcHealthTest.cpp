@@ -1,7 +1,7 @@
 // A soldier's health: hits are reported to the agent before they are subtracted, the player's shots
 // never touch a companion, a killing hit runs the death once (agent, listeners, minimap marker, the
 // game's kill report with the killer, the voice, colliders to layer 0), and the corpse goes later.
-#include "kit/soldier/StandInSoldier.h"
+#include "kit/StandInSoldier.h"
 
 #include "kit/MinimapMarker.h"
 

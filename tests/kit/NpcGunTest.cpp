@@ -2,7 +2,7 @@
 // hurting the first thing it strikes (another soldier's hit zone, the player's body; never its own
 // soldier), a clip that empties and reloads with the reload pose, and the shortest interval between
 // shots.
-#include "kit/soldier/StandInSoldier.h"
+#include "kit/StandInSoldier.h"
 
 #include "kit/PlayerBody.h"
 #include "platform/physics/CharacterController.h"
