@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev libcli11-dev
   libbullet-dev librecast-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0 libgles2 libegl1

@@ -6,11 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/SettingsFile.h"
 
 namespace {
 // The running engine's application: a new engine starts with the built-in names, the opener off,
@@ -44,27 +44,13 @@ void ReadString(const nlohmann::json& doc, const char* key, const std::string& f
   out = it->get<std::string>();
 }
 
-void ReadConfigFile(const std::string& file, bool required) {
-  std::ifstream in(file);
-  if (!in) {
-    if (required) Log::Warning("Cannot read the application config " + file + "; using the built-in names");
-    return;
-  }
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    Log::Warning(file + " is not valid JSON (" + e.what() + "); its values are ignored");
-    return;
-  }
-  if (!doc.is_object()) {
-    Log::Warning(file + " must hold one JSON object; its values are ignored");
-    return;
-  }
+void ReadConfigFile(const std::string& file, SettingsFileUse use) {
+  auto doc = ReadSettingsFile(file, use, use == SettingsFileUse::Required ? "using the built-in names" : "its values are ignored");
+  if (!doc) return;
   AppState& s = State();
-  ReadString(doc, "productName", file, s.productName);
-  ReadString(doc, "identifier", file, s.identifier);
-  ReadString(doc, "storePagePrefix", file, s.storePagePrefix);
+  ReadString(*doc, "productName", file, s.productName);
+  ReadString(*doc, "identifier", file, s.identifier);
+  ReadString(*doc, "storePagePrefix", file, s.storePagePrefix);
 }
 
 // Two forks so the opener is adopted by init and never left as our zombie; the middle child is
@@ -93,8 +79,8 @@ void LaunchOpener(const std::string& address) {
 }  // namespace
 
 void Application::LoadConfig(const std::string& defaultsFile, const std::string& overrideFile) {
-  ReadConfigFile(defaultsFile, true);
-  ReadConfigFile(overrideFile, false);
+  ReadConfigFile(defaultsFile, SettingsFileUse::Required);
+  ReadConfigFile(overrideFile, SettingsFileUse::Optional);
 }
 
 const std::string& Application::productName() { return State().productName; }

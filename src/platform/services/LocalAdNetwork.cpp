@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/scene/SettingsFile.h"
 
 using Creative = LocalAdNetwork::Creative;
 using UnitConfig = LocalAdNetwork::UnitConfig;
@@ -127,22 +127,6 @@ bool ParseCreative(const nlohmann::json& entry, Creative& out, std::string& why)
   }
   out = c;
   return true;
-}
-
-std::optional<nlohmann::json> ReadJsonObject(const std::string& file, bool quietIfMissing, const std::string& fallback) {
-  std::ifstream in(file);
-  if (!in) {
-    if (!quietIfMissing) Log::Warning("Cannot read " + file + "; " + fallback);
-    return std::nullopt;
-  }
-  try {
-    nlohmann::json doc = nlohmann::json::parse(in);
-    if (doc.is_object()) return doc;
-    Log::Warning(file + " must hold one JSON object; " + fallback);
-  } catch (const nlohmann::json::exception& e) {
-    Log::Warning(file + " is not valid JSON (" + e.what() + "); " + fallback);
-  }
-  return std::nullopt;
 }
 
 std::optional<AdKind> KindNamed(const std::string& name) {
@@ -498,7 +482,7 @@ LocalAdNetwork::~LocalAdNetwork() = default;
 void LocalAdNetwork::LoadConfig(const std::string& file) {
   const std::string fallback = "using the defaults (loads in 0.5 to 1.5 s, always fills)";
   core->configs.fill(UnitConfig{});
-  auto doc = ReadJsonObject(file, true, fallback);
+  auto doc = ReadSettingsFile(file, SettingsFileUse::Optional, fallback);
   if (!doc) return;
   for (const auto& [key, entry] : doc->items()) {
     auto kind = KindNamed(key);
@@ -517,7 +501,7 @@ const UnitConfig& LocalAdNetwork::unitConfig(AdKind kind) const { return core->c
 
 void LocalAdNetwork::LoadCreatives(const std::string& file) {
   std::array<std::vector<Creative>, 4> loaded;
-  if (auto doc = ReadJsonObject(file, false, "built-in creatives are shown")) {
+  if (auto doc = ReadSettingsFile(file, SettingsFileUse::Required, "built-in creatives are shown")) {
     for (const auto& [key, list] : doc->items()) {
       auto kind = KindNamed(key);
       if (!kind) {
