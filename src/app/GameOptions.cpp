@@ -1,12 +1,13 @@
 // Command-line options that set up a game as the menus would (--level, --mode, --weapon, and the
 // environment of --scene GamePlayE), play it without a person (--autopilot, --script), and report
 // a mission's outcome at the end of a headless run.
+#include "app/GameOptions.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "app/Options.h"
 #include "game/ads/AdsManager.h"
 #include "game/foundation/GameConfiguration.h"
@@ -18,28 +19,13 @@
 #include "kit/ScriptRunner.h"
 #include "kit/TouchPad.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
 using GC = GameConfiguration;
-
-bool WholeNumber(const std::string& s, int& out) {
-  const char* end = s.data() + s.size();
-  auto [at, ec] = std::from_chars(s.data(), end, out);
-  return !s.empty() && ec == std::errc() && at == end;
-}
-
-/// Refuses what the menus could never store, so a run never starts from a selection no player can make.
-std::function<std::string(const std::string&)> Between(const char* name, int lo, int hi) {
-  return [=](const std::string& value) {
-    int v;
-    if (WholeNumber(value, v) && v >= lo && v <= hi) return std::string();
-    return std::string("--") + name + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-           ", not \"" + value + "\"";
-  };
-}
 
 /// Puts the autopilot on the player of every gameplay scene that loads, and ends an autopilot run
 /// a little after the mission's end screen shows.
@@ -127,95 +113,93 @@ class DebugPanelSystem : public EngineSystem {
   }
 };
 
-[[maybe_unused]] const bool registered = [] {
-  ExtraOptions().push_back(
-      {"level", true, "store this level (1..20) as the chosen one before the scene starts", Between("level", 1, 20)});
-  ExtraOptions().push_back({"mode", true, "store this game mode (1 Sniper, 2 Assault, 3 Galting, 4 TDM, 5 Companion)",
-                            Between("mode", 1, 5)});
-  ExtraOptions().push_back(
-      {"weapon", true, "store this weapon number (1..20) as the selected weapon", Between("weapon", 1, 20)});
-  ExtraOptions().push_back({"autopilot", false, "play as the player (--autopilot=idle: stand still)", {}});
-  ExtraOptions().push_back({"script", true, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)", {}});
-  ExtraOptions().push_back({"touch", false, "show the on-screen touch controls from the start, on any device", {}});
-  ExtraOptions().push_back({"debug-panels", false, "show the scenes' debug panels (the menu's ads test panel)", {}});
-  AppHook hook;
-  hook.beforeScene = [](const Options& opt) {
-    Engine& engine = Engine::Get();
-    // A script that cannot be played is refused before anything is stored.
-    std::optional<std::pair<std::vector<ScriptAction>, std::string>> script;
-    if (auto it = opt.extra.find("script"); it != opt.extra.end() || !opt.scriptText.empty()) {
-      std::string error;
-      const bool given = !opt.scriptText.empty();
-      const std::string name = given ? opt.scriptName : it->second;
-      auto actions = given ? ScriptRunner::Parse(opt.scriptText, name, error) : ScriptRunner::Load(name, error);
-      if (!actions) {
-        std::fprintf(stderr, "skirmish: %s\n", error.c_str());
-        std::exit(2);
-      }
-      script.emplace(std::move(*actions), name);
-    }
-    engine.GetSystem<ZoomBridge>();
-    engine.GetSystem<MissionPace>();
-    TouchPad::ForceShow(opt.extra.count("touch") > 0);
-    if (opt.extra.count("debug-panels")) engine.GetSystem<DebugPanelSystem>();
-    // The store object seeds the first-run values when it wakes; a run that starts straight in a
-    // gameplay scene seeds them here, so the stored selection below is not overwritten later.
-    if (!opt.scene.empty() && GC::GetGameIntegerGameValue("Default") == 0) {
-      SceneObject* o = engine.CreateObject("GameConfiguration", 0);
-      o->AddComponent<GameConfiguration>();
-    }
-    // So does the ads manager, which also sends the analytics events.
-    if (!opt.scene.empty() && !AdsManager::Instance()) engine.CreateObject("AdsManager", 0)->AddComponent<AdsManager>();
-    auto store = [&](const char* name, const std::string& key) {
-      auto it = opt.extra.find(name);
-      if (it == opt.extra.end()) return;
-      int v;  // checked when the command line was read
-      if (WholeNumber(it->second, v)) GC::SetintegerGameValue(key, v);
-    };
-    store("level", GC::gameSelectedLevelKey);
-    store("mode", GC::gameModeKey);
-    store("weapon", GC::gameSelectedWeapon);
-    if (opt.scene.rfind("GamePlay", 0) == 0) {
-      int env;
-      if (WholeNumber(opt.scene.substr(8), env)) GC::SetintegerGameValue(GC::gameSelectedEnvironment, env);
-      GC::isTDM = GC::GetGameIntegerGameValue(GC::gameModeKey) == 4;
-    }
-    if (!GC::SelectionSaved()) {
-      std::fprintf(stderr, "skirmish: the chosen game could not be saved (see the log above); not starting it\n");
-      std::exit(1);
-    }
-    if (auto it = opt.extra.find("autopilot"); it != opt.extra.end()) {
-      auto& pilot = engine.GetSystem<AutopilotSystem>();
-      pilot.mode = it->second == "idle" ? Autopilot::Mode::Idle : Autopilot::Mode::Fight;
-    }
-    if (script) engine.GetSystem<ScriptRunner>().Run(std::move(script->first), script->second);
-  };
-  hook.afterRun = [](const Options&) {
-    if (ScriptRunner* s = Engine::Get().FindSystem<ScriptRunner>(); s && s->failed()) {
-      std::fprintf(stderr, "skirmish: %s\n", s->error().c_str());
-      std::exit(3);
-    }
-    GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>(true);
-    if (!gc) return;
-    const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
-                          : gc->missionOutcome == MissionState::failed  ? "failed"
-                                                                         : "running";
-    std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->levelPlayed,
-                gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
-                GC::GetGameIntegerGameValue(GC::gameGoldKey));
-    if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())
-      std::printf("pace end=%.2f quiet=%.2f nokill=%.2f\n", pace->endedAt, pace->longestQuiet, pace->longestWithoutKill);
-  };
-  AppHooks().push_back(hook);
-
-  // After the mission's report: every soldier's state, to see why a mission has not ended.
-  ExtraOptions().push_back(
-      {"dump-soldiers", false, "print every soldier's state at the end of the run (F9 in a window logs it)", {}});
-  AppHook dump;
-  dump.afterRun = [](const Options& opt) {
-    if (opt.extra.count("dump-soldiers")) std::fputs(DumpSoldiers().c_str(), stdout);
-  };
-  AppHooks().push_back(dump);
-  return true;
-}();
 }  // namespace
+
+std::vector<CLI::Option*> AddGameOptions(CLI::App& app, GameOptions& out) {
+  // Ranges are what the menus could ever store, so a run never starts from a selection no player can make.
+  std::vector<CLI::Option*> added = {
+      AddWholeOption(app, "level", out.level, 1, 20, "store this level as the chosen one before the scene starts"),
+      AddWholeOption(app, "mode", out.mode, 1, 5, "store this game mode (1 Sniper, 2 Assault, 3 Galting, 4 TDM, 5 Companion)"),
+      AddWholeOption(app, "weapon", out.weapon, 1, 20, "store this weapon number as the selected weapon"),
+      app.add_flag("--autopilot", out.autopilot, "play as the player (--autopilot=idle: stand still)"),
+      app.add_option("--script", out.script, "play a timed list of presses and inputs (see src/kit/ScriptRunner.h)")
+          ->type_name("FILE"),
+      app.add_flag("--touch", out.touch, "show the on-screen touch controls from the start, on any device"),
+      app.add_flag("--debug-panels", out.debugPanels, "show the scenes' debug panels (the menu's ads test panel)"),
+      app.add_flag("--dump-soldiers", out.dumpSoldiers, "print every soldier's state at the end of the run (F9 in a window logs it)"),
+  };
+  for (CLI::Option* o : added) o->group("Game");
+  return added;
+}
+
+void StartGameOptions(const Options& opt) {
+  Engine& engine = Engine::Get();
+  // A script that cannot be played is refused before anything is stored.
+  std::optional<std::pair<std::vector<ScriptAction>, std::string>> script;
+  if (!opt.game.script.empty() || !opt.scriptText.empty()) {
+    std::string error;
+    const bool given = !opt.scriptText.empty();
+    const std::string name = given ? opt.scriptName : opt.game.script;
+    auto actions = given ? ScriptRunner::Parse(opt.scriptText, name, error) : ScriptRunner::Load(name, error);
+    if (!actions) {
+      std::fprintf(stderr, "skirmish: %s\n", error.c_str());
+      std::exit(2);
+    }
+    script.emplace(std::move(*actions), name);
+  }
+  engine.GetSystem<ZoomBridge>();
+  engine.GetSystem<MissionPace>();
+  TouchPad::ForceShow(opt.game.touch);
+  if (opt.game.debugPanels) engine.GetSystem<DebugPanelSystem>();
+  // The store object seeds the first-run values when it wakes; a run that starts straight in a
+  // gameplay scene seeds them here, so the stored selection below is not overwritten later.
+  if (!opt.scene.empty() && GC::GetGameIntegerGameValue("Default") == 0) {
+    SceneObject* o = engine.CreateObject("GameConfiguration", 0);
+    o->AddComponent<GameConfiguration>();
+  }
+  // So does the ads manager, which also sends the analytics events.
+  if (!opt.scene.empty() && !AdsManager::Instance()) engine.CreateObject("AdsManager", 0)->AddComponent<AdsManager>();
+  if (opt.game.level) GC::SetintegerGameValue(GC::gameSelectedLevelKey, *opt.game.level);
+  if (opt.game.mode) GC::SetintegerGameValue(GC::gameModeKey, *opt.game.mode);
+  if (opt.game.weapon) GC::SetintegerGameValue(GC::gameSelectedWeapon, *opt.game.weapon);
+  if (opt.scene.rfind("GamePlay", 0) == 0) {
+    if (auto env = ParseWhole<int>(std::string_view(opt.scene).substr(8)))
+      GC::SetintegerGameValue(GC::gameSelectedEnvironment, *env);
+    GC::isTDM = GC::GetGameIntegerGameValue(GC::gameModeKey) == 4;
+  }
+  if (!GC::SelectionSaved()) {
+    std::fprintf(stderr, "skirmish: the chosen game could not be saved (see the log above); not starting it\n");
+    std::exit(1);
+  }
+  if (!opt.game.autopilot.empty()) {
+    auto& pilot = engine.GetSystem<AutopilotSystem>();
+    pilot.mode = opt.game.autopilot == "idle" ? Autopilot::Mode::Idle : Autopilot::Mode::Fight;
+  }
+  if (script) engine.GetSystem<ScriptRunner>().Run(std::move(script->first), script->second);
+}
+
+namespace {
+/// The outcome and pace of the mission the run played, if it played one.
+void ReportMission() {
+  GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>(true);
+  if (!gc) return;
+  const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
+                        : gc->missionOutcome == MissionState::failed  ? "failed"
+                                                                       : "running";
+  std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->levelPlayed,
+              gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
+              GC::GetGameIntegerGameValue(GC::gameGoldKey));
+  if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())
+    std::printf("pace end=%.2f quiet=%.2f nokill=%.2f\n", pace->endedAt, pace->longestQuiet, pace->longestWithoutKill);
+}
+}  // namespace
+
+void ReportGameRun(const Options& opt) {
+  if (ScriptRunner* s = Engine::Get().FindSystem<ScriptRunner>(); s && s->failed()) {
+    std::fprintf(stderr, "skirmish: %s\n", s->error().c_str());
+    std::exit(3);
+  }
+  ReportMission();
+  // After the mission's report: every soldier's state, to see why a mission has not ended.
+  if (opt.game.dumpSoldiers) std::fputs(DumpSoldiers().c_str(), stdout);
+}

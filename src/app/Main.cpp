@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/GameOptions.h"
 #include "app/Options.h"
 #include "app/Recording.h"
 #include "app/SceneCheck.h"
@@ -18,7 +21,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/nav/Navigation.h"
-#include "platform/prefs/PrefsCommand.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/services/AdNetworkSystem.h"
 #include "platform/services/Application.h"
@@ -28,30 +30,6 @@
 #include "platform/ui/Canvas.h"
 
 namespace {
-/// "2520x1080" -> 2520, 1080; false for anything else or a size no picture can have.
-bool ParseSize(const std::string& s, int& width, int& height) {
-  char* end = nullptr;
-  long w = std::strtol(s.c_str(), &end, 10);
-  if (end == s.c_str() || (*end != 'x' && *end != 'X')) return false;
-  const char* rest = end + 1;
-  long h = std::strtol(rest, &end, 10);
-  if (end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
-
-[[maybe_unused]] const bool screenshotSizeOption = [] {
-  ExtraOptions().push_back({"screenshot-size", true,
-                            "WIDTHxHEIGHT of the --screenshot picture (default 1280x720); the run lays its UI out for it",
-                            [](const std::string& v) {
-                              int w = 0, h = 0;
-                              if (ParseSize(v, w, h)) return std::string();
-                              return "--screenshot-size needs WIDTHxHEIGHT, 1 to 16384 each, not \"" + v + "\"";
-                            }});
-  return true;
-}();
-
 // A replay's own data folder goes on every way out: a return, an exit from a hook (a failing
 // script), and the interrupt and terminate signals, which stop the run between two frames.
 std::string& ReplayFolderToRemove() {
@@ -95,15 +73,9 @@ std::string DefaultAssets(const char* argv0) {
 
 int main(int argc, char** argv) {
   Options opt;
+  if (std::optional<int> done = ReadCommandLine(std::vector<std::string>(argv, argv + argc), opt, std::cout, std::cerr))
+    return *done;
   std::string error;
-  if (!ParseOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "skirmish: %s\n%s", error.c_str(), UsageText());
-    return 2;
-  }
-  if (opt.help) {
-    std::printf("%s", UsageText());
-    return 0;
-  }
   Assets::SetRoot(opt.assets.empty() ? DefaultAssets(argv[0]) : opt.assets);
 
   // A replay starts from what the recorded session started from: its seed, scene, game options,
@@ -126,19 +98,12 @@ int main(int argc, char** argv) {
     opt.headless = true;
     opt.seed = tape->start.seed;
     opt.scene = tape->start.scene;
-    opt.extra = tape->start.options;
     opt.scriptText = tape->start.script;
     opt.scriptName = opt.replay + ":script";
     // The tape's game options pass the checks the command line would have made.
-    for (const auto& [name, value] : opt.extra) {
-      const AppOption* known = nullptr;
-      for (const AppOption& o : ExtraOptions())
-        if (o.name == name) known = &o;
-      std::string why = !known ? "this game has no option --" + name : known->refuse ? known->refuse(value) : "";
-      if (!why.empty()) {
-        std::fprintf(stderr, "skirmish: cannot replay %s: %s\n", opt.replay.c_str(), why.c_str());
-        return 2;
-      }
+    if (!ReadCarriedOptions(tape->start.options, opt, error)) {
+      std::fprintf(stderr, "skirmish: cannot replay %s: %s\n", opt.replay.c_str(), error.c_str());
+      return 2;
     }
     std::error_code ec;
     if (!opt.dataDir.empty()) {
@@ -173,19 +138,13 @@ int main(int argc, char** argv) {
   if (!opt.dataDir.empty()) DataFolder::SetPath(opt.dataDir);
   if (opt.verbose) Log::SetPrintLevel(LogLevel::Debug);
 
-  Subcommands().push_back({"prefs", [](const std::vector<std::string>& args) { return RunPrefsCommand(args); }});
-  for (const Subcommand& sub : Subcommands())
-    if (!opt.subcommand.empty() && opt.subcommand[0] == sub.name) return sub.run(opt.subcommand);
-  if (!opt.subcommand.empty()) {
-    std::fprintf(stderr, "skirmish: unknown command \"%s\"\n%s", opt.subcommand[0].c_str(), UsageText());
-    return 2;
-  }
+  if (opt.command) return opt.command();
   if (opt.checkScenes) return CheckScenes();
   // Refused before the game options are stored: a run that cannot start changes nothing.
   std::error_code ec0;
   if (!opt.scene.empty() && !std::filesystem::is_regular_file(SceneManager::ScenePath(opt.scene), ec0)) {
-    std::fprintf(stderr, "skirmish: there is no scene \"%s\" (looked for %s)\n%s", opt.scene.c_str(),
-                 SceneManager::ScenePath(opt.scene).c_str(), UsageText());
+    std::fprintf(stderr, "skirmish: there is no scene \"%s\" (looked for %s)\nRun skirmish --help for the options.\n",
+                 opt.scene.c_str(), SceneManager::ScenePath(opt.scene).c_str());
     return 2;
   }
 
@@ -198,12 +157,9 @@ int main(int argc, char** argv) {
 
   // A picture needs no window: it is drawn offscreen after a headless run.
   if (!opt.screenshot.empty()) opt.headless = true;
-  int shotWidth = 1280, shotHeight = 720;
-  if (auto size = opt.extra.find("screenshot-size"); size != opt.extra.end()) {
-    ParseSize(size->second, shotWidth, shotHeight);  // the command line refused a bad one
-    // The run's presses and popups then land where the picture shows them.
-    Canvas::SetScreenSize({static_cast<float>(shotWidth), static_cast<float>(shotHeight)});
-  }
+  const ScreenSize shot = opt.screenshotSize.value_or(ScreenSize{});
+  // The run's presses and popups then land where the picture shows them.
+  if (opt.screenshotSize) Canvas::SetScreenSize({static_cast<float>(shot.width), static_cast<float>(shot.height)});
   if (!opt.headless && !WindowAvailable()) {
     std::fprintf(stderr,
                  "skirmish: no window can be opened here (no display, or this build has no renderer).\n"
@@ -216,7 +172,7 @@ int main(int argc, char** argv) {
   if (!opt.headless || tape) AdNetworkSystem::SetOverlayPlay(LocalAdNetwork::OverlayPlay::Manual);
 
   TapeStart recordStart;
-  if (!opt.record.empty()) recordStart = Recording::Snapshot(seed, opt.scene, opt.extra);
+  if (!opt.record.empty()) recordStart = Recording::Snapshot(seed, opt.scene, opt.carried);
 
   Application::LoadConfig(Assets::Path("config/app.json"), DataFolder::File("config.json"));
   // Headless runs record the addresses they would open; only a player's window opens a browser.
@@ -240,7 +196,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skirmish: scene refused: %s\n", e->what());
     return 2;
   }
-  for (const AppHook& hook : AppHooks()) hook.beforeScene(opt);
+  StartGameOptions(opt);
   bool loaded = opt.scene.empty() ? scenes.LoadScene(0) : scenes.LoadScene(opt.scene);
   if (!loaded || loadFailed) {
     if (!loadFailed) std::fprintf(stderr, "skirmish: no scene to start (see the log above)\n");
@@ -250,7 +206,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (opt.headless) {
     // A played mission takes minutes; an idle look at a scene a minute.
-    float seconds = opt.seconds.value_or(opt.extra.count("autopilot") || opt.extra.count("script") ? 900.0f : 60.0f);
+    float seconds = opt.seconds.value_or(!opt.game.autopilot.empty() || !opt.game.script.empty() ? 900.0f : 60.0f);
     int frames = static_cast<int>(seconds / engine.time().fixedStep + 0.5f);
     std::optional<Recording::Player> player;
     if (tape) {
@@ -265,7 +221,7 @@ int main(int argc, char** argv) {
       ++stepped;
     }
     if (stopSignal) StopForSignal();
-    for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
+    ReportGameRun(opt);
     // The live object count shows from outside whether a long run keeps growing.
     std::printf("scene=%s seconds=%.2f frames=%d seed=%llu objects=%zu\n", scenes.ActiveSceneName().c_str(),
                 static_cast<double>(engine.time().unscaledTime), stepped, static_cast<unsigned long long>(seed),
@@ -273,11 +229,10 @@ int main(int argc, char** argv) {
   } else {
     exitCode = RunWindow(opt, engine, opt.record.empty() ? nullptr : &recordStart);
     // A scripted or autopiloted window run reports as a headless one does.
-    if (exitCode == 0)
-      for (const AppHook& hook : AppHooks()) hook.afterRun(opt);
+    if (exitCode == 0) ReportGameRun(opt);
   }
   if (!opt.screenshot.empty()) {
-    if (RenderScreenshot(opt.screenshot, shotWidth, shotHeight))
+    if (RenderScreenshot(opt.screenshot, shot.width, shot.height))
       std::printf("screenshot=%s\n", opt.screenshot.c_str());
     else {
       std::fprintf(stderr, "skirmish: could not take the picture %s (see the log above)\n", opt.screenshot.c_str());

@@ -1,20 +1,38 @@
-// The command line of skirmish, and the points where other layers extend the app (sub-commands,
-// scene checks, hooks around the run, the window loop).
+// What a run of skirmish starts from, as the command line (app/CommandLine.h) read it, and the
+// window loop that runs one in a window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 class Engine;
+
+/// The options that set up a game as the menus would and play it without a person; a recording
+/// carries them (app/GameOptions.cpp reads and applies them).
+struct GameOptions {
+  std::optional<int> level, mode, weapon;
+  /// --autopilot: "true" given bare, else the text after "=" ("idle" stands still); empty when absent.
+  std::string autopilot;
+  /// --script FILE.
+  std::string script;
+  bool touch = false;
+  bool debugPanels = false;
+  /// --dump-soldiers: every soldier's state is printed after the run's report.
+  bool dumpSoldiers = false;
+};
+
+struct ScreenSize {
+  int width = 1280;
+  int height = 720;
+};
 
 struct Options {
   bool headless = false;
   bool digest = false;
   bool checkScenes = false;
-  bool help = false;
   bool verbose = false;
   std::string scene;
   std::optional<uint64_t> seed;
@@ -22,43 +40,23 @@ struct Options {
   std::string dataDir;
   std::string assets;
   std::string screenshot;
+  /// --screenshot-size WxH: the picture's size, and the size the run lays its UI out for.
+  std::optional<ScreenSize> screenshotSize;
   /// --record FILE: the window session's input is written to FILE.
   std::string record;
   /// --replay FILE: a recorded session played back headless.
   std::string replay;
-  /// Options that only some layers read ("--level" -> "3"); registered through AppOption.
-  std::map<std::string, std::string> extra;
+  GameOptions game;
+  /// The options a recording carries, as they were typed, by name without the dashes ("level" ->
+  /// "3"; a flag given bare -> ""): --screenshot-size and the game options.
+  std::map<std::string, std::string> carried;
   /// A script's text to play instead of a --script file (a replayed tape carries it so), and the
   /// name its messages use.
   std::string scriptText, scriptName;
-  /// A sub-command and its arguments ("prefs list").
-  std::vector<std::string> subcommand;
+  /// A sub-command chosen on the command line (`prefs ...`): run instead of the game, once the
+  /// data folder is set; it returns the exit code.
+  std::function<int()> command;
 };
-
-bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
-const char* UsageText();
-
-struct Subcommand {
-  std::string name;
-  std::function<int(const std::vector<std::string>& args)> run;
-};
-std::vector<Subcommand>& Subcommands();
-
-struct AppHook {
-  std::function<void(const Options&)> beforeScene = [](const Options&) {};
-  std::function<void(const Options&)> afterRun = [](const Options&) {};
-};
-std::vector<AppHook>& AppHooks();
-
-/// Options of the form --name VALUE or --name=VALUE that layers add (e.g. --level).
-struct AppOption {
-  std::string name;
-  bool takesValue = true;
-  std::string help;
-  /// Why a value is refused ("" when it is fine); the command line is refused before anything runs.
-  std::function<std::string(const std::string& value)> refuse;
-};
-std::vector<AppOption>& ExtraOptions();
 
 bool WindowAvailable();
 struct TapeStart;

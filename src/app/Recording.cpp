@@ -1,7 +1,6 @@
 #include "app/Recording.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "kit/ScriptRunner.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
@@ -359,6 +359,12 @@ std::optional<Tape> Read(std::istream& in, const std::string& file, std::string&
           e.type = type == "int" ? PrefType::Int : type == "float" ? PrefType::Float : PrefType::String;
           if (type != "int" && type != "float" && type != "string") throw std::runtime_error("a stored value of unknown type \"" + type + "\"");
           e.value = p.at(2).get<std::string>();
+          // A stored number's text is checked here, so a damaged one is refused with its line.
+          // Whole numbers beyond 32 bits and reals beyond a float are kept: the game reads them as 0.
+          std::string why;
+          const std::string subject = "the stored value \"" + e.key + "\"";
+          if (e.type == PrefType::Int && !ParseWhole<int64_t>(e.value, subject, &why)) throw std::runtime_error(why);
+          if (e.type == PrefType::Float && !ParseNumber<double>(e.value, subject, &why)) throw std::runtime_error(why);
           s.prefs.push_back(e);
         }
         s.files = j.at("files").get<std::map<std::string, std::string>>();
@@ -409,12 +415,11 @@ bool PrepareDataFolder(const TapeStart& start, const std::string& folder, std::s
   for (const PrefEntry& p : start.prefs) {
     bool ok = true;
     if (p.type == PrefType::Int) {
-      errno = 0;
-      long long v = std::strtoll(p.value.c_str(), nullptr, 10);
       // A value beyond 32 bits reads as 0 in the game; leaving it out reads the same.
-      if (errno == 0 && v >= INT_MIN && v <= INT_MAX) ok = store->SetInt(p.key, static_cast<int>(v));
+      if (auto v = ParseWhole<int>(p.value)) ok = store->SetInt(p.key, *v);
     } else if (p.type == PrefType::Float) {
-      ok = store->SetFloat(p.key, std::strtof(p.value.c_str(), nullptr));
+      // So does a real beyond the float range (read as a float it would be infinite).
+      if (auto v = ParseNumber<float>(p.value)) ok = store->SetFloat(p.key, *v);
     } else {
       ok = store->SetString(p.key, p.value);
     }

@@ -1,13 +1,12 @@
 #include "kit/ScriptRunner.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "kit/InputState.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneManager.h"
@@ -61,12 +60,6 @@ bool Tokenize(const std::string& line, std::vector<std::string>& out) {
   }
   return true;
 }
-
-bool Number(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && std::isfinite(out);
-}
 }  // namespace
 
 std::optional<std::vector<ScriptAction>> ScriptRunner::Parse(const std::string& text, const std::string& file, std::string& error) {
@@ -86,8 +79,12 @@ std::optional<std::vector<ScriptAction>> ScriptRunner::Parse(const std::string& 
     if (tokens.empty()) continue;
     ScriptAction a;
     a.line = number;
-    if (!Number(tokens[0], a.time) || a.time < 0) {
-      error = where + "expected a time in seconds, found \"" + tokens[0] + "\"";
+    const double unbounded = std::numeric_limits<double>::infinity();
+    std::string why;
+    if (auto time = ParseNumber<double>(tokens[0], 0, unbounded, "the time in seconds", &why)) {
+      a.time = *time;
+    } else {
+      error = where + why;
       return std::nullopt;
     }
     if (a.time < last) {
@@ -113,15 +110,16 @@ std::optional<std::vector<ScriptAction>> ScriptRunner::Parse(const std::string& 
       error = where + "\"" + a.verb + "\" takes " + std::to_string(want) + " argument(s)";
       return std::nullopt;
     }
-    double v;
-    if (a.verb == "slider" && !Number(a.args[1], v)) {
-      error = where + "expected a slider value, found \"" + a.args[1] + "\"";
+    // The numbers are read once, here: a script that cannot be played is refused before it starts.
+    auto number = [&](int slot, const std::string& text, const char* subject) {
+      auto v = ParseNumber<float>(text, subject, &why);
+      if (v) a.numbers[slot] = *v;
+      else error = where + why;
+      return v.has_value();
+    };
+    if (a.verb == "slider" && !number(0, a.args[1], "the slider value")) return std::nullopt;
+    if (a.verb == "look" && (!number(0, a.args[0], "the look's x move") || !number(1, a.args[1], "the look's y move")))
       return std::nullopt;
-    }
-    if (a.verb == "look" && (!Number(a.args[0], v) || !Number(a.args[1], v))) {
-      error = where + "look takes two numbers";
-      return std::nullopt;
-    }
     if (a.verb == "expect" && a.args[0] != "scene") {
       error = where + "expect knows only \"scene NAME\"";
       return std::nullopt;
@@ -176,13 +174,13 @@ void ScriptRunner::Apply(const ScriptAction& a) {
     SceneObject* o = engine.FindPath(a.args[0]);
     Slider* s = o ? o->GetComponent<Slider>() : nullptr;
     if (!s) return Fail(a, "\"" + a.args[0] + "\" names no active slider");
-    s->SetValue(std::strtof(a.args[1].c_str(), nullptr));
+    s->SetValue(a.numbers[0]);
   } else if (a.verb == "hold" || a.verb == "release") {
     if (!SetControl(a.args[0], a.verb == "hold")) return Fail(a, "no input called \"" + a.args[0] + "\"");
   } else if (a.verb == "look") {
     InputControls& c = InputState::Current();
-    c.lookX += std::strtof(a.args[0].c_str(), nullptr);
-    c.lookY += std::strtof(a.args[1].c_str(), nullptr);
+    c.lookX += a.numbers[0];
+    c.lookY += a.numbers[1];
   } else if (a.verb == "expect") {
     std::string scene = SceneManager::Get().ActiveSceneName();
     if (scene != a.args[1]) return Fail(a, "expected scene \"" + a.args[1] + "\", but \"" + scene + "\" is running");

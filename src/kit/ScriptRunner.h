@@ -26,6 +26,8 @@ struct ScriptAction {
   double time = 0;
   std::string verb;
   std::vector<std::string> args;
+  /// The slider's value, or the look's x and y moves, read when the script was parsed.
+  float numbers[2] = {0, 0};
   int line = 0;
 };
 

@@ -1,5 +1,5 @@
 // The command line as a player or a script types it: values no menu could store and scenes that
-// do not exist are refused with the usage line and exit 2 before anything is stored, and a seed
+// do not exist are refused, with where to find help, and exit 2 before anything is stored; a seed
 // runs exactly as typed.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST_P(CommandLineRefusal, IsRefusedBeforeAnythingIsStored) {
   EXPECT_NE(r.out.find(GetParam().says), std::string::npos) << r.out;
   // A script file is no usage mistake: its message alone says what is wrong with it.
   if (GetParam().usage) {
-    EXPECT_NE(r.out.find("usage: skirmish"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Run skirmish --help"), std::string::npos) << r.out;
   }
   std::error_code ec;
   EXPECT_FALSE(std::filesystem::exists(data + "/prefs.db", ec)) << "a refused run stored something";
@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"--level 3x", "--level needs a whole number from 1 to 20, not \"3x\""},
                     Refusal{"--weapon 0", "--weapon needs a whole number from 1 to 20, not \"0\""},
                     Refusal{"--weapon=21", "--weapon needs a whole number from 1 to 20, not \"21\""},
-                    Refusal{"--seconds nan", "--seconds needs a number of seconds from 0 to 10000000, not \"nan\""},
-                    Refusal{"--seconds inf", "--seconds needs a number of seconds from 0 to 10000000, not \"inf\""},
+                    Refusal{"--seconds nan", "--seconds needs a number from 0 to 10000000, not \"nan\""},
+                    Refusal{"--seconds inf", "--seconds needs a number from 0 to 10000000, not \"inf\""},
                     Refusal{"--seed 1.5", "--seed needs a whole number from 0 to 18446744073709551615, not \"1.5\""},
                     Refusal{"--seed 18446744073709551616", "not \"18446744073709551616\""},
                     Refusal{"--scene GamePlay2 --level 1", "there is no scene \"GamePlay2\""},

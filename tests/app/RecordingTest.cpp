@@ -193,6 +193,9 @@ TEST(RecordingTest, DamagedTapesAreRefusedWithTheirLine) {
        R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[1e9,720],"prefs":[],"files":{}})" "\n",
        ":1: a screen of [1000000000.0,720] pixels"},
       {"a pointer far off the screen", head + "{\"f\":1,\"e\":\"pointer-move\",\"x\":1e30,\"y\":0}\n", ":2: a position of 1e+30"},
+      {"a stored number that is none",
+       R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[1280,720],"prefs":[["coin","int","12x"]],"files":{}})" "\n",
+       ":1: the stored value \"coin\" needs a whole number from -9223372036854775808 to 9223372036854775807, not \"12x\""},
       {"a look turn beyond any mouse", head + "{\"f\":1,\"e\":\"controls\",\"c\":{\"lx\":1e30}}\n", ":2: a control value of 1e+30"},
   };
   const std::string file = tmp.File("damaged");
@@ -220,7 +223,8 @@ TEST(RecordingTest, TheReplaysDataFolderStartsWithTheRecordedValues) {
   start.prefs = {{"coin", PrefType::Int, "535"},
                  {"sensitivity", PrefType::Float, "0.30000001"},
                  {"name", PrefType::String, "say \"hi\"; DROP TABLE prefs"},
-                 {"edited", PrefType::Int, "99999999999"}};
+                 {"edited", PrefType::Int, "99999999999"},
+                 {"editedReal", PrefType::Float, "1e300"}};
   start.files = {{"adnetwork.json", "{\"banner\":{\"fillRate\":0.5}}"}};
   const std::string file = tmp.File("values");
   std::string error;
@@ -236,6 +240,7 @@ TEST(RecordingTest, TheReplaysDataFolderStartsWithTheRecordedValues) {
   EXPECT_EQ(store->GetFloat("sensitivity"), 0.30000001f);
   EXPECT_EQ(store->GetString("name"), "say \"hi\"; DROP TABLE prefs");
   EXPECT_EQ(store->GetInt("edited"), 0) << "a value beyond 32 bits reads 0 in the game, and so in the replay";
+  EXPECT_EQ(store->GetFloat("editedReal"), 0.0f) << "a real beyond the float range reads 0 in the game, and so in the replay";
   std::ifstream in(folder + "/adnetwork.json");
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "{\"banner\":{\"fillRate\":0.5}}");

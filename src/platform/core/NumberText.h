@@ -3,6 +3,7 @@
 // no spaces and no '+'; a refusal always reads `SUBJECT needs WHAT, not "TEXT"`.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -50,18 +51,22 @@ std::optional<T> ParseWhole(std::string_view text, std::string_view subject = {}
 }
 
 /// A finite number of type T (float or double) from `text`, such as "3", "-0.25" or "1e3", within
-/// [lo, hi] (an infinite bound is none). Nothing when `text` is not one ("nan" and "inf" are not);
-/// `error`, when given, then reads `SUBJECT needs a number from LO to HI, not "TEXT"`.
+/// [lo, hi] (an infinite bound is none) and within what T holds. Nothing when `text` is not one
+/// ("nan" and "inf" are not); `error`, when given, then reads `SUBJECT needs a number from LO to HI,
+/// not "TEXT"`, naming T's own limits only for a number beyond them.
 template <class T>
 std::optional<T> ParseNumber(std::string_view text, T lo, T hi, std::string_view subject = {},
                              std::string* error = nullptr) {
   static_assert(std::is_floating_point_v<T>);
+  constexpr double most = std::numeric_limits<T>::max();
   // Checked as a double, so a float's range is told as such; the value itself is read as T, so it
   // is the nearest T to the text (as strtof gives), not the nearest T to the nearest double.
   double wide = 0;
   const char* end = text.data() + text.size();
   auto [at, ec] = std::from_chars(text.data(), end, wide);
-  if (!text.empty() && ec == std::errc() && at == end && std::isfinite(wide) && wide >= lo && wide <= hi) {
+  const bool number = !text.empty() && ec == std::errc() && at == end && std::isfinite(wide);
+  const bool held = number && std::fabs(wide) <= most;
+  if (held && wide >= lo && wide <= hi) {
     T value = static_cast<T>(wide);
     if constexpr (!std::is_same_v<T, double>) {
       T exact{};
@@ -70,12 +75,16 @@ std::optional<T> ParseNumber(std::string_view text, T lo, T hi, std::string_view
     }
     return value;
   }
-  if (error) *error = number_text_detail::Refusal(subject, number_text_detail::NumberRange(lo, hi), text);
+  if (error) {
+    const double shownLo = number && !held ? std::max<double>(lo, -most) : lo;
+    const double shownHi = number && !held ? std::min<double>(hi, most) : hi;
+    *error = number_text_detail::Refusal(subject, number_text_detail::NumberRange(shownLo, shownHi), text);
+  }
   return std::nullopt;
 }
 
-/// The same over the finite range of T.
+/// The same with no bounds but what T holds.
 template <class T>
 std::optional<T> ParseNumber(std::string_view text, std::string_view subject = {}, std::string* error = nullptr) {
-  return ParseNumber<T>(text, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max(), subject, error);
+  return ParseNumber<T>(text, -std::numeric_limits<T>::infinity(), std::numeric_limits<T>::infinity(), subject, error);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
 
@@ -129,7 +130,9 @@ void FieldTraits<Color>::Read(Color& v, const Json& j, LoadContext& ctx, const s
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
         s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
       ctx.Fail(at, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
-    auto byte = [&](int i) { return static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f; };
+    auto byte = [&](int i) {
+      return static_cast<float>(ParseWhole<int>(std::string_view(s).substr(1 + 2 * i, 2), 0, 255, {}, nullptr, 16).value_or(0)) / 255.0f;
+    };
     v = Color{byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};
     return;
   }

@@ -70,5 +70,10 @@ TEST(NumberTextTest, NumbersAreFiniteAndTellTheirRange) {
   std::string error;
   EXPECT_EQ(ParseNumber<float>("1e39", "a float", &error), std::nullopt) << "beyond what a float holds";
   EXPECT_EQ(error, "a float needs a number from -3.40282e+38 to 3.40282e+38, not \"1e39\"");
+  EXPECT_EQ(ParseNumber<float>("1e39", 0.0f, std::numeric_limits<float>::infinity(), "a float", &error), std::nullopt);
+  EXPECT_EQ(error, "a float needs a number from 0 to 3.40282e+38, not \"1e39\"");
+  EXPECT_EQ(ParseNumber<float>("x", "a float", &error), std::nullopt);
+  EXPECT_EQ(error, "a float needs a number, not \"x\"") << "a float's limits are told only for a number beyond them";
+  EXPECT_EQ(ParseNumber<double>("1e300"), 1e300);
 }
 }  // namespace

@@ -38,6 +38,6 @@ TEST(RunnerTest, BadOptionsAreRefused) {
   for (const char* args : {"--seed abc", "--seconds -1", "--frobnicate", "--scene"}) {
     RunResult r = RunInTestData(std::string("--headless ") + args);
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
-    EXPECT_NE(r.out.find("usage:"), std::string::npos) << args;
+    EXPECT_NE(r.out.find("Usage: skirmish"), std::string::npos) << args;
   }
 }
