@@ -13,6 +13,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "kit/Controls.h"
 #include "platform/core/NumberText.h"
 #include "kit/ScriptRunner.h"
 #include "platform/core/TextFile.h"
@@ -75,21 +76,6 @@ std::optional<TapeEvent::Kind> KindByName(const std::string& name) {
   return std::nullopt;
 }
 
-// The controls' switches as one bit each, in a fixed order that tapes rely on: add new ones at the end.
-struct Switch {
-  const char* name;
-  bool InputControls::*field;
-};
-constexpr Switch kSwitches[] = {
-    {"fire", &InputControls::fire},       {"use", &InputControls::use},
-    {"zoom", &InputControls::zoom},       {"sprint", &InputControls::sprint},
-    {"leanLeft", &InputControls::leanLeft}, {"leanRight", &InputControls::leanRight},
-    {"reload", &InputControls::reload},   {"jump", &InputControls::jump},
-    {"crouch", &InputControls::crouch},   {"prone", &InputControls::prone},
-    {"next", &InputControls::nextWeapon}, {"previous", &InputControls::previousWeapon},
-    {"medkit", &InputControls::medicalKit}, {"pause", &InputControls::pause},
-};
-
 json ControlsJson(const InputControls& c) {
   json j = json::object();
   if (c.lookX != 0) j["lx"] = c.lookX;
@@ -98,8 +84,8 @@ json ControlsJson(const InputControls& c) {
   if (c.moveY != 0) j["my"] = c.moveY;
   if (c.weaponSlot != -1) j["slot"] = c.weaponSlot;
   json on = json::array();
-  for (const Switch& s : kSwitches)
-    if (c.*(s.field)) on.push_back(s.name);
+  for (const Control& k : Controls::All())
+    if (k.kind != ControlKind::Move && c.*k.flag) on.push_back(k.tapeName);
   if (!on.empty()) j["on"] = on;
   return j;
 }
@@ -115,13 +101,9 @@ InputControls ControlsFrom(const json& j) {
   if (c.weaponSlot < -1 || c.weaponSlot > 99) throw std::runtime_error("a weapon slot " + std::to_string(c.weaponSlot));
   if (j.contains("on"))
     for (const json& name : j.at("on")) {
-      bool known = false;
-      for (const Switch& s : kSwitches)
-        if (name.get<std::string>() == s.name) {
-          c.*(s.field) = true;
-          known = true;
-        }
-      if (!known) throw std::runtime_error("unknown control \"" + name.get<std::string>() + "\"");
+      const Control* k = Controls::OnTape(name.get<std::string>());
+      if (!k) throw std::runtime_error("unknown control \"" + name.get<std::string>() + "\"");
+      c.*k->flag = true;
     }
   return c;
 }

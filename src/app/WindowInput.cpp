@@ -9,6 +9,7 @@
 
 #include "app/InputFeed.h"
 #include "game/npc/SoldierDump.h"
+#include "kit/Controls.h"
 #include "kit/GamepadInput.h"
 #include "kit/InputState.h"
 #include "platform/core/Log.h"
@@ -45,7 +46,7 @@ void FeedControllerButton(int control, bool down) {
   if (control < 0 || control >= static_cast<int>(GamepadButton::Count)) return;  // paddles, touchpad click...
   const auto button = static_cast<GamepadButton>(control);
   GamepadInput& pad = GamepadInput::Get();
-  if (GamepadInput::ControlOf(button) == GamepadControl::BackKey && pad.ButtonHeld(button) != down) {
+  if (button == GamepadInput::kBackKeyButton && pad.ButtonHeld(button) != down) {
     if (down) InputFeed::KeyDown(KeyCode::Escape);
     else InputFeed::KeyUp(KeyCode::Escape);
   }
@@ -54,7 +55,7 @@ void FeedControllerButton(int control, bool down) {
 
 void ReleaseController() {
   GamepadInput& pad = GamepadInput::Get();
-  if (pad.ButtonHeld(GamepadButton::Back)) InputFeed::KeyUp(KeyCode::Escape);
+  if (pad.ButtonHeld(GamepadInput::kBackKeyButton)) InputFeed::KeyUp(KeyCode::Escape);
   pad.ReleaseAll();
 }
 
@@ -99,8 +100,8 @@ void FeedWindowEvent(const WindowEvent& e, Window& window) {
       if (e.button == 1) InputFeed::UiUp(e.position, 0);
       break;
     case T::MouseWheel:
-      if (e.delta.y > 0) InputState::Current().nextWeapon = true;
-      if (e.delta.y < 0) InputState::Current().previousWeapon = true;
+      for (const Control& k : Controls::All())
+        if (static_cast<float>(k.wheel) * e.delta.y > 0) Controls::Hold(InputState::Current(), k, true);
       break;
     case T::TouchDown: InputFeed::UiDown(e.position, finger); break;
     case T::TouchMove: InputFeed::UiMove(e.position, finger); break;

@@ -3,32 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/Controls.h"
 #include "platform/core/Engine.h"
 
 namespace {
 constexpr size_t Index(GamepadButton b) { return static_cast<size_t>(b); }
 constexpr size_t Index(GamepadAxis a) { return static_cast<size_t>(a); }
+uint32_t Bit(const Control& c) { return 1u << Controls::IndexOf(c); }
 }  // namespace
 
 GamepadInput& GamepadInput::Get() {
   static GamepadInput pad;
   return pad;
-}
-
-GamepadControl GamepadInput::ControlOf(GamepadButton button) {
-  switch (button) {
-    case GamepadButton::A: return GamepadControl::Jump;
-    case GamepadButton::B: return GamepadControl::Crouch;
-    case GamepadButton::X: return GamepadControl::Reload;
-    case GamepadButton::Y: return GamepadControl::NextWeapon;
-    case GamepadButton::LeftStick: return GamepadControl::Sprint;
-    case GamepadButton::LeftShoulder: return GamepadControl::LeanLeft;
-    case GamepadButton::RightShoulder: return GamepadControl::LeanRight;
-    case GamepadButton::DPadUp: return GamepadControl::MedicalKit;
-    case GamepadButton::Start: return GamepadControl::Pause;
-    case GamepadButton::Back: return GamepadControl::BackKey;
-    default: return GamepadControl::None;
-  }
 }
 
 Vec2 GamepadInput::ApplyDeadZone(Vec2 stick) {
@@ -44,15 +30,8 @@ void GamepadInput::SetButton(GamepadButton button, bool down) {
   const bool was = buttons_[Index(button)];
   buttons_[Index(button)] = down;
   if (!down || was) return;
-  switch (ControlOf(button)) {
-    case GamepadControl::Jump: jump_ = true; break;
-    case GamepadControl::Crouch: crouch_ = true; break;
-    case GamepadControl::Reload: reload_ = true; break;
-    case GamepadControl::NextWeapon: next_ = true; break;
-    case GamepadControl::MedicalKit: medicalKit_ = true; break;
-    case GamepadControl::Pause: pause_ = true; break;
-    default: break;
-  }
+  const Control* control = Controls::OfPadButton(button);
+  if (control && control->kind == ControlKind::Press) pressed_ |= Bit(*control);
 }
 
 void GamepadInput::SetAxis(GamepadAxis axis, float value) {
@@ -62,7 +41,7 @@ void GamepadInput::SetAxis(GamepadAxis axis, float value) {
   value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
   axes_[Index(axis)] = value;
   if (trigger) {
-    bool& pulled = axis == GamepadAxis::TriggerRight ? fireTrigger_ : zoomTrigger_;
+    bool& pulled = pulled_[Index(axis)];
     if (!pulled && value >= kTriggerPull) pulled = true;
     if (pulled && value <= kTriggerRelease) pulled = false;
   }
@@ -71,7 +50,7 @@ void GamepadInput::SetAxis(GamepadAxis axis, float value) {
 void GamepadInput::ReleaseAll() {
   buttons_.fill(false);
   axes_.fill(0);
-  fireTrigger_ = zoomTrigger_ = false;
+  pulled_.fill(false);
 }
 
 bool GamepadInput::ButtonHeld(GamepadButton button) const {
@@ -80,11 +59,12 @@ bool GamepadInput::ButtonHeld(GamepadButton button) const {
 
 GamepadInput::Held GamepadInput::Wanted() const {
   Held h;
-  h.fire = fireTrigger_;
-  h.zoom = zoomTrigger_;
-  h.sprint = buttons_[Index(GamepadButton::LeftStick)];
-  h.leanLeft = buttons_[Index(GamepadButton::LeftShoulder)];
-  h.leanRight = buttons_[Index(GamepadButton::RightShoulder)];
+  for (const Control& c : Controls::All()) {
+    if (c.kind != ControlKind::Held) continue;
+    const bool on = (c.padButton != GamepadButton::Count && buttons_[Index(c.padButton)]) ||
+                    (c.padTrigger != GamepadAxis::Count && pulled_[Index(c.padTrigger)]);
+    if (on) h.controls |= Bit(c);
+  }
   // Pads report down as positive; forward is positive here.
   Vec2 move = ApplyDeadZone({axes_[Index(GamepadAxis::LeftX)], axes_[Index(GamepadAxis::LeftY)]});
   h.move = {move.x, -move.y};
@@ -93,11 +73,8 @@ GamepadInput::Held GamepadInput::Wanted() const {
 
 void GamepadInput::BeforeStep(InputControls& c, bool playing, float stepSeconds) {
   const Held want = playing ? Wanted() : Held{};
-  if (want.fire != sent_.fire) c.fire = want.fire;
-  if (want.zoom != sent_.zoom) c.zoom = want.zoom;
-  if (want.sprint != sent_.sprint) c.sprint = want.sprint;
-  if (want.leanLeft != sent_.leanLeft) c.leanLeft = want.leanLeft;
-  if (want.leanRight != sent_.leanRight) c.leanRight = want.leanRight;
+  for (const Control& k : Controls::All())
+    if ((want.controls ^ sent_.controls) & Bit(k)) c.*k.flag = (want.controls & Bit(k)) != 0;
   if (want.move != sent_.move) {
     c.moveX = want.move.x;
     c.moveY = want.move.y;
@@ -111,14 +88,10 @@ void GamepadInput::BeforeStep(InputControls& c, bool playing, float stepSeconds)
     const float step = kLookRate * length * std::max(stepSeconds, 0.0f);
     c.lookX += look.x * step;
     c.lookY -= look.y * step;  // stick up (negative) looks up
-    c.jump = c.jump || jump_;
-    c.crouch = c.crouch || crouch_;
-    c.reload = c.reload || reload_;
-    c.nextWeapon = c.nextWeapon || next_;
-    c.medicalKit = c.medicalKit || medicalKit_;
-    c.pause = c.pause || pause_;
+    for (const Control& k : Controls::All())
+      if (pressed_ & Bit(k)) Controls::Hold(c, k, true);
   }
-  jump_ = crouch_ = reload_ = next_ = medicalKit_ = pause_ = false;
+  pressed_ = 0;
 }
 
 bool GamepadInput::Idle() const {
@@ -126,7 +99,7 @@ bool GamepadInput::Idle() const {
     if (b) return false;
   for (float a : axes_)
     if (a != 0) return false;
-  return !jump_ && !crouch_ && !reload_ && !next_ && !medicalKit_ && !pause_ && sent_ == Held{};
+  return pressed_ == 0 && sent_ == Held{};
 }
 
 void GamepadInput::BeforeEngineStep() {

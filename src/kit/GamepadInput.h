@@ -1,10 +1,11 @@
-// A game controller as the player's controls: sticks move and look, triggers fire and zoom, the face
-// and shoulder buttons jump, crouch, reload, switch weapons and lean. Holds the pad's state as its
+// A game controller as the player's controls: sticks move and look, and the triggers and buttons
+// drive the controls the controls table (kit/Controls.h) gives them. Holds the pad's state as its
 // events left it and writes the controls once before every engine step, so the look speed does not
 // depend on how many frames are drawn. Knows nothing of SDL: the window translates its events.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "kit/InputState.h"
@@ -18,11 +19,6 @@ enum class GamepadButton {
 /// The pad's axes, in the order the window reports them. Sticks run −1..1 with down and right
 /// positive, as pads report them; triggers 0..1.
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
-
-/// What a button does in play. Back is the back key, handled by the window side as Escape.
-enum class GamepadControl {
-  None, Jump, Crouch, Reload, NextWeapon, Sprint, LeanLeft, LeanRight, MedicalKit, Pause, BackKey
-};
 
 class GamepadInput {
  public:
@@ -39,7 +35,9 @@ class GamepadInput {
   /// The process-wide pad (main thread only); every connected controller feeds it.
   static GamepadInput& Get();
 
-  static GamepadControl ControlOf(GamepadButton button);
+  /// The back key (menus' back, the pause), which the window side feeds as Escape. The other
+  /// buttons and the triggers drive the controls the controls table (kit/Controls.h) gives them.
+  static constexpr GamepadButton kBackKeyButton = GamepadButton::Back;
   /// A stick's two axes with the radial dead zone applied: centred inside it, the direction kept
   /// and the length rescaled from the zone's edge to 1 outside it (never longer than 1).
   static Vec2 ApplyDeadZone(Vec2 stick);
@@ -63,8 +61,9 @@ class GamepadInput {
   bool Idle() const;
 
  private:
+  /// The held controls as one bit per control of the table, and the stick's movement.
   struct Held {
-    bool fire = false, zoom = false, sprint = false, leanLeft = false, leanRight = false;
+    uint32_t controls = 0;
     Vec2 move{0, 0};
     bool operator==(const Held&) const = default;
   };
@@ -72,10 +71,10 @@ class GamepadInput {
 
   std::array<bool, static_cast<size_t>(GamepadButton::Count)> buttons_{};
   std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes_{};
-  bool fireTrigger_ = false;
-  bool zoomTrigger_ = false;
-  /// Presses since the last step, by control.
-  bool jump_ = false, crouch_ = false, reload_ = false, next_ = false, medicalKit_ = false, pause_ = false;
+  /// Per axis: a trigger pulled past kTriggerPull and not yet back below kTriggerRelease.
+  std::array<bool, static_cast<size_t>(GamepadAxis::Count)> pulled_{};
+  /// Presses since the last step, one bit per control of the table.
+  uint32_t pressed_ = 0;
   /// What this pad last wrote of the held controls; only changes are written, so the keyboard,
   /// the touch layer and scripts keep theirs.
   Held sent_;

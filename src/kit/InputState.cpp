@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/Controls.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -49,32 +50,25 @@ namespace {
 void AddDesktopKeys(InputControls& c) {
   // An ad on screen takes the keyboard and the mouse: its close button must not fire the gun.
   if (Engine::Exists() && UiEventSystem::Get().IsCovered(Input::pointerPosition())) return;
-  auto held = [](KeyCode k) { return Input::GetKey(k); };
-  auto down = [](KeyCode k) { return Input::GetKeyDown(k); };
-  float forward = (held(KeyCode::W) || held(KeyCode::UpArrow) ? 1.0f : 0.0f) -
-                  (held(KeyCode::S) || held(KeyCode::DownArrow) ? 1.0f : 0.0f);
-  float strafe = (held(KeyCode::D) || held(KeyCode::RightArrow) ? 1.0f : 0.0f) -
-                 (held(KeyCode::A) || held(KeyCode::LeftArrow) ? 1.0f : 0.0f);
-  if (forward != 0) c.moveY = forward;
-  if (strafe != 0) c.moveX = strafe;
-  c.fire = c.fire || Input::GetPointerButton(PointerButton::Left);
-  c.zoom = c.zoom || Input::GetPointerButton(PointerButton::Right);
-  c.use = c.use || held(KeyCode::F);
-  c.sprint = c.sprint || held(KeyCode::LeftShift) || held(KeyCode::RightShift);
-  c.leanLeft = c.leanLeft || held(KeyCode::Q);
-  c.leanRight = c.leanRight || held(KeyCode::E);
-  c.reload = c.reload || down(KeyCode::R);
-  c.jump = c.jump || down(KeyCode::Space);
-  c.crouch = c.crouch || down(KeyCode::C);
-  c.prone = c.prone || down(KeyCode::Z);
-  c.nextWeapon = c.nextWeapon || down(KeyCode::Tab);
-  c.medicalKit = c.medicalKit || down(KeyCode::H);
-  c.pause = c.pause || down(KeyCode::P);
+  InputControls keys;  // the directions the keys hold, added up: opposite keys cancel
+  for (const Control& k : Controls::All()) {
+    const bool press = k.kind == ControlKind::Press;
+    bool on = k.pointer != PointerButton::Count &&
+              (press ? Input::GetPointerButtonDown(k.pointer) : Input::GetPointerButton(k.pointer));
+    for (KeyCode key : k.keys)
+      on = on || (key != KeyCode::None && (press ? Input::GetKeyDown(key) : Input::GetKey(key)));
+    if (!on) continue;
+    if (k.kind == ControlKind::Move) keys.*k.axis += k.direction;
+    else c.*k.flag = true;
+  }
+  // Keys at rest (or cancelling) leave another source's movement as it is.
+  if (keys.moveY != 0) c.moveY = keys.moveY;
+  if (keys.moveX != 0) c.moveX = keys.moveX;
   // 1 draws the first catalogue weapon's slot (its number + 2), and so on.
   constexpr KeyCode digits[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha4, KeyCode::Alpha5,
                                 KeyCode::Alpha6, KeyCode::Alpha7, KeyCode::Alpha8, KeyCode::Alpha9};
   for (int i = 0; i < 9 && c.weaponSlot < 0; ++i)
-    if (down(digits[i])) c.weaponSlot = i + 3;
+    if (Input::GetKeyDown(digits[i])) c.weaponSlot = i + 3;
 }
 }  // namespace
 
@@ -87,8 +81,7 @@ void InputStateSystem::ReadInput() {
   if (Time::held()) frame = InputControls{};
   // Deltas and presses belong to one frame; held controls stay until the source lets go.
   source.lookX = source.lookY = 0;
-  source.reload = source.jump = source.crouch = source.prone = false;
-  source.nextWeapon = source.previousWeapon = source.medicalKit = source.pause = false;
+  Controls::ClearPresses(source);
   source.weaponSlot = -1;
   states_.erase(std::remove_if(states_.begin(), states_.end(), [](const Ref<InputState>& s) { return !s; }),
                 states_.end());

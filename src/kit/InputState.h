@@ -80,9 +80,8 @@ class InputState : public Behaviour {
 };
 
 /// Takes the sources' controls once per frame, before any behaviour updates, adds the desktop keys
-/// (WASD or arrows move, Shift sprints, Space jumps, C crouches, Z lies prone, Q and E lean, R
-/// reloads, F uses, the left and right pointer buttons fire and zoom, Tab and 1-9 switch weapons,
-/// H takes a medical kit, P pauses), and hands them to every enabled InputState.
+/// and pointer buttons of the controls table (kit/Controls.h) and the number keys 1-9, and hands
+/// them to every enabled InputState.
 class InputStateSystem : public EngineSystem {
  public:
   int Order() const override { return 5; }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "kit/Controls.h"
 #include "kit/InputState.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -14,28 +15,9 @@
 #include "platform/ui/Slider.h"
 
 bool ScriptRunner::SetControl(const std::string& name, bool held) {
-  InputControls& c = InputState::Current();
-  float axis = held ? 1.0f : 0.0f;
-  if (name == "fire") c.fire = held;
-  else if (name == "use") c.use = held;
-  else if (name == "zoom") c.zoom = held;
-  else if (name == "sprint") c.sprint = held;
-  else if (name == "leanLeft") c.leanLeft = held;
-  else if (name == "leanRight") c.leanRight = held;
-  else if (name == "forward") c.moveY = axis;
-  else if (name == "back") c.moveY = -axis;
-  else if (name == "right") c.moveX = axis;
-  else if (name == "left") c.moveX = -axis;
-  else if (name == "reload") c.reload = c.reload || held;
-  else if (name == "jump") c.jump = c.jump || held;
-  else if (name == "crouch") c.crouch = c.crouch || held;
-  else if (name == "prone") c.prone = c.prone || held;
-  else if (name == "nextWeapon") c.nextWeapon = c.nextWeapon || held;
-  else if (name == "previousWeapon") c.previousWeapon = c.previousWeapon || held;
-  else if (name == "medicalKit") c.medicalKit = c.medicalKit || held;
-  else if (name == "pause") c.pause = c.pause || held;
-  else return false;
-  return true;
+  const Control* control = Controls::Named(name);
+  if (control) Controls::Hold(InputState::Current(), *control, held);
+  return control != nullptr;
 }
 
 namespace {

@@ -51,8 +51,8 @@ class ScriptRunner : public EngineSystem {
   bool failed() const { return !error_.empty(); }
   bool finished() const { return next_ >= actions_.size(); }
 
-  /// Holds or releases a control of InputState by name ("fire", "sprint", "moveY", ...); a press
-  /// control ("jump", "reload", ...) is pressed by "hold". False for an unknown name.
+  /// Holds or releases a control by its name in the controls table ("fire", "sprint", "forward",
+  /// ...); a press control ("jump", "reload", ...) is pressed by "hold". False for an unknown name.
   static bool SetControl(const std::string& name, bool held);
 
  private:

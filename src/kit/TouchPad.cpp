@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/Controls.h"
 #include "platform/input/TouchControls.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -174,14 +175,10 @@ void TouchPad::Feed(InputControls& c) {
     sentZoom_ = zoomOn_;
   }
 
-  auto pressed = [](const Ref<TouchArea>& b) {
-    TouchArea* a = b.Get();
-    return a && a->TakePresses() > 0;
-  };
-  if (pressed(jumpButton)) c.jump = true;
-  if (pressed(crouchButton)) c.crouch = true;
-  if (pressed(reloadButton)) c.reload = true;
-  if (pressed(switchButton)) c.nextWeapon = true;
+  for (const Control& k : Controls::All()) {
+    TouchArea* button = k.touchButton ? (this->*k.touchButton).Get() : nullptr;
+    if (button && button->TakePresses() > 0) Controls::Hold(c, k, true);
+  }
 }
 
 // ------------------------------------------------------------------------------- TouchPadSystem

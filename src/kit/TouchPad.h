@@ -67,6 +67,7 @@ class TouchPad : public Behaviour {
   std::vector<Ref<Selectable>> fireButtons;
   /// The HUD's zoom button: each press also toggles the sight zoom.
   Ref<Button> zoomButton;
+  /// Buttons whose taps press a control, as the controls table (kit/Controls.h) pairs them.
   Ref<TouchArea> jumpButton;
   Ref<TouchArea> crouchButton;
   Ref<TouchArea> reloadButton;

@@ -248,3 +248,51 @@ TEST(RecordingTest, TheReplaysDataFolderStartsWithTheRecordedValues) {
   std::filesystem::remove_all(folder);
   std::filesystem::remove(file);
 }
+
+// Tapes name the switches that are on with names of their own, which tapes already recorded carry:
+// each must still read as its control, and a tape written now must use the same names.
+TEST(RecordingTest, TapesNameEachSwitchAsRecordedTapesDo) {
+  struct Switch {
+    const char* onTape;
+    bool InputControls::*field;
+  };
+  const Switch switches[] = {
+      {"fire", &InputControls::fire},       {"use", &InputControls::use},
+      {"zoom", &InputControls::zoom},       {"sprint", &InputControls::sprint},
+      {"leanLeft", &InputControls::leanLeft}, {"leanRight", &InputControls::leanRight},
+      {"reload", &InputControls::reload},   {"jump", &InputControls::jump},
+      {"crouch", &InputControls::crouch},   {"prone", &InputControls::prone},
+      {"next", &InputControls::nextWeapon}, {"previous", &InputControls::previousWeapon},
+      {"medkit", &InputControls::medicalKit}, {"pause", &InputControls::pause},
+  };
+  const std::string head =
+      R"({"tape":"skirmish-tape","version":1,"seed":1,"scene":"","options":{},"screen":[1280,720],"prefs":[],"files":{}})"
+      "\n";
+  TestFolder tmp("sk-tape");
+  const std::string file = tmp.File("switches");
+  for (const Switch& s : switches) {
+    SCOPED_TRACE(s.onTape);
+    Write(file, head + R"({"f":1,"e":"controls","c":{"my":-1,"on":[")" + s.onTape + "\"]}}\n");
+    std::string error;
+    std::optional<Tape> tape = Recording::Load(file, error);
+    ASSERT_TRUE(tape) << error;
+    ASSERT_EQ(tape->entries.size(), 1u);
+    InputControls want;
+    want.moveY = -1;
+    want.*s.field = true;
+    EXPECT_TRUE(tape->entries[0].event.controls == want);
+
+    ASSERT_TRUE(Recording::Begin(file, TapeStart{}, error)) << error;
+    InputState::Current() = want;
+    Recording::BeforeStep();
+    Recording::End();
+    InputState::Current() = InputControls{};
+    std::ifstream in(file);
+    std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(written.find(std::string("\"on\":[\"") + s.onTape + "\"]"), std::string::npos) << written;
+  }
+  Write(file, head + R"({"f":1,"e":"controls","c":{"on":["nextWeapon"]}})" "\n");
+  std::string error;
+  EXPECT_FALSE(Recording::Load(file, error)) << "a script's name is not a tape's";
+  EXPECT_NE(error.find(":2: unknown control \"nextWeapon\""), std::string::npos) << error;
+}

@@ -40,8 +40,14 @@ TEST(GamepadInputTest, EachButtonDrivesItsControl) {
     pad.BeforeStep(controls, true, kStep);
     EXPECT_FALSE(controls.*c.control) << "a held control is let go with its button";
   }
-  EXPECT_EQ(GamepadInput::ControlOf(GamepadButton::Back), GamepadControl::BackKey);
-  EXPECT_EQ(GamepadInput::ControlOf(GamepadButton::Guide), GamepadControl::None);
+  // The back key is the window's (it feeds Escape); Guide and the rest do nothing in play.
+  for (GamepadButton idle : {GamepadButton::Back, GamepadButton::Guide, GamepadButton::DPadDown}) {
+    GamepadInput pad;
+    InputControls controls;
+    pad.SetButton(idle, true);
+    pad.BeforeStep(controls, true, kStep);
+    EXPECT_TRUE(controls == InputControls{}) << static_cast<int>(idle);
+  }
 }
 
 TEST(GamepadInputTest, TriggersFireAndZoomWithoutChatterNearTheThreshold) {
