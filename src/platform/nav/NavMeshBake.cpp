@@ -9,6 +9,7 @@
 #include <recastnavigation/Recast.h>
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshCache.h"
 
@@ -267,7 +268,7 @@ NavBakeReport NavMesh::Bake(std::span<const float> vertices, std::span<const int
 
   std::shared_ptr<dtNavMesh> mesh;
   if (cache == NavCacheUse::Use) {
-    report.cacheFile = DataFolder::File("navcache/" + NavMeshCache::Hex(report.key) + ".bin");
+    report.cacheFile = DataFolder::File("navcache/" + Hash::Hex(report.key) + ".bin");
     mesh = NavMeshCache::Read(report.cacheFile, report.key);
     report.fromCache = mesh != nullptr;
   }
@@ -382,6 +383,6 @@ NavBakeReport NavMesh::Bake(std::span<const float> vertices, std::span<const int
   report.polygons = polygons;
   Log::Info(std::string("Navigation mesh ") + (report.fromCache ? "read from the cache" : "baked") + ": " +
             std::to_string(tiles) + " tiles, " + std::to_string(polygons) + " polygons (key " +
-            NavMeshCache::Hex(report.key) + ")");
+            Hash::Hex(report.key) + ")");
   return report;
 }

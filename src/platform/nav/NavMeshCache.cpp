@@ -8,29 +8,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/Hash.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshCache.h"
 
 namespace {
-
-// ---- hashing -------------------------------------------------------------------------------
-
-constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= kFnvPrime;
-  }
-  return h;
-}
-
-template <typename T>
-std::uint64_t FnvValue(std::uint64_t h, const T& value) {
-  return Fnv(h, &value, sizeof(T));
-}
 
 // ---- cache file ----------------------------------------------------------------------------
 //
@@ -68,12 +50,6 @@ bool ReadValue(const std::vector<unsigned char>& in, std::size_t& at, T* value) 
 
 }  // namespace
 
-std::string NavMeshCache::Hex(std::uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 void NavMeshCache::Write(const std::string& path, std::uint64_t key, const dtNavMesh& mesh) {
   std::vector<unsigned char> out;
   CacheHeader header;
@@ -96,7 +72,7 @@ void NavMeshCache::Write(const std::string& path, std::uint64_t key, const dtNav
     Append(out, static_cast<std::int32_t>(tile->dataSize));
     out.insert(out.end(), tile->data, tile->data + tile->dataSize);
   }
-  Append(out, Fnv(kFnvOffset, out.data(), out.size()));
+  Append(out, Hash::Add(Hash::kStart, out.data(), out.size()));
 
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -134,7 +110,7 @@ std::shared_ptr<dtNavMesh> NavMeshCache::Read(const std::string& path, std::uint
   const std::size_t body = in.size() - sizeof(std::uint64_t);
   std::uint64_t stored = 0;
   std::memcpy(&stored, in.data() + body, sizeof stored);
-  if (stored != Fnv(kFnvOffset, in.data(), body)) return corrupt("checksum mismatch: truncated or damaged");
+  if (stored != Hash::Add(Hash::kStart, in.data(), body)) return corrupt("checksum mismatch: truncated or damaged");
 
   std::size_t at = 0;
   CacheHeader header{};
@@ -165,16 +141,16 @@ std::shared_ptr<dtNavMesh> NavMeshCache::Read(const std::string& path, std::uint
 
 std::uint64_t NavMesh::CacheKey(std::span<const float> vertices, std::span<const int> indices,
                                 const NavBakeSettings& s) {
-  std::uint64_t h = kFnvOffset;
-  h = FnvValue(h, kCacheVersion);
-  h = FnvValue(h, static_cast<std::uint64_t>(vertices.size()));
-  h = Fnv(h, vertices.data(), vertices.size_bytes());
-  h = FnvValue(h, static_cast<std::uint64_t>(indices.size()));
-  h = Fnv(h, indices.data(), indices.size_bytes());
+  std::uint64_t h = Hash::kStart;
+  h = Hash::AddValue(h, kCacheVersion);
+  h = Hash::AddValue(h, static_cast<std::uint64_t>(vertices.size()));
+  h = Hash::Add(h, vertices.data(), vertices.size_bytes());
+  h = Hash::AddValue(h, static_cast<std::uint64_t>(indices.size()));
+  h = Hash::Add(h, indices.data(), indices.size_bytes());
   for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
                   s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
                   s.detailSampleMaxError})
-    h = FnvValue(h, f);
-  h = FnvValue(h, s.tileSize);
+    h = Hash::AddValue(h, f);
+  h = Hash::AddValue(h, s.tileSize);
   return h;
 }

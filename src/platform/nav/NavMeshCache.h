@@ -14,8 +14,6 @@ struct MeshDeleter {
   void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
 };
 
-/// A key as 16 hex digits: the cache file's name and the bake's log line.
-std::string Hex(std::uint64_t v);
 /// Writes `mesh` under `key`, aside and renamed; a failure is logged and the mesh is baked next time.
 void Write(const std::string& path, std::uint64_t key, const dtNavMesh& mesh);
 /// Reads a cached mesh. Null when there is no file; null with a log line when it is unusable.

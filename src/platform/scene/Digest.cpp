@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Hash.h"
 #include "platform/scene/ComponentRegistry.h"
 
 std::string SceneStateText() {
@@ -29,14 +30,4 @@ std::string SceneStateText() {
   return out;
 }
 
-std::string SceneDigest() {
-  std::string text = SceneStateText();
-  uint64_t h = 1469598103934665603ULL;
-  for (unsigned char ch : text) {
-    h ^= ch;
-    h *= 1099511628211ULL;
-  }
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
+std::string SceneDigest() { return Hash::Hex(Hash::Of(SceneStateText())); }

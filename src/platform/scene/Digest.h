@@ -6,5 +6,5 @@
 
 /// Canonical text of the state of every live object, in creation order.
 std::string SceneStateText();
-/// FNV-1a 64 of SceneStateText(), as 16 hex digits.
+/// The engine's hash (platform/core/Hash.h) of SceneStateText(), as 16 hex digits.
 std::string SceneDigest();
