@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "game/ads/Ads.h"
 #include "game/foundation/GameConfiguration.h"
-#include "game/gameplay/MissionAds.h"
 #include "game/ui/UILoading.h"
 #include "kit/InputState.h"
 #include "kit/PlayerBody.h"
@@ -20,7 +20,6 @@
 
 namespace {
 using GC = GameConfiguration;
-using mission_ads::SendEvent;
 }  // namespace
 
 void GamePlayController::Update() {
@@ -61,7 +60,7 @@ void GamePlayController::LateUpdate() {
 void GamePlayController::OnPause() {
   InitUIAccordingToMissionState(MissionState::paused);
   GC::PlayButtonSound();
-  SendEvent("Game_Paused");
+  Ads::SetEvent("Game_Paused");
 }
 
 void GamePlayController::OnResume() {
@@ -79,14 +78,14 @@ void GamePlayController::OnHome() {
   Time::SetTimeScale(1);
   StartLoading("Main");
   GC::PlayButtonSound();
-  SendEvent("Game_Home_Button_Pressed");
+  Ads::SetEvent("Game_Home_Button_Pressed");
 }
 
 void GamePlayController::OnReplay() {
   Time::SetTimeScale(1);
   StartLoading(SceneManager::Get().ActiveSceneName());
   GC::PlayButtonSound();
-  SendEvent("Game_Level_" + std::to_string(currentLevelIndex) + "_Replayed");
+  Ads::SetEvent("Game_Level_" + std::to_string(currentLevelIndex) + "_Replayed");
 }
 
 void GamePlayController::PlayNextLevel() {

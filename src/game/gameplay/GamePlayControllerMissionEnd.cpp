@@ -2,8 +2,8 @@
 // the end screen, all stored together. The first sequence to start decides the mission.
 #include "game/gameplay/GamePlayController.h"
 
+#include "game/ads/Ads.h"
 #include "game/foundation/GameConfiguration.h"
-#include "game/gameplay/MissionAds.h"
 #include "game/npc/AI.h"
 #include "kit/PlayerBody.h"
 #include "kit/WeaponRack.h"
@@ -15,9 +15,6 @@
 
 namespace {
 using GC = GameConfiguration;
-using mission_ads::RewardedVideoLoaded;
-using mission_ads::SendEvent;
-using mission_ads::ShowInterstitialAd;
 }  // namespace
 
 void GamePlayController::UpdateEnemiesText() {
@@ -112,7 +109,7 @@ void GamePlayController::InitUIAccordingToMissionState(MissionState state) {
       ShowObject(labelFail, true);
       ShowObject(scrnLevelEnd, true);
       ++currentLevelIndex;
-      SendEvent("Game_Level_" + std::to_string(currentLevelIndex) + "_Failed" + LevelEventSuffix());
+      Ads::SetEvent("Game_Level_" + std::to_string(currentLevelIndex) + "_Failed" + LevelEventSuffix());
       break;
     }
     case MissionState::completed: {
@@ -124,15 +121,15 @@ void GamePlayController::InitUIAccordingToMissionState(MissionState state) {
       ShowObject(labelFail, false);
       ShowObject(scrnLevelEnd, true);
       UnlockNextLevel();
-      ShowObject(btnDoubleReward, RewardedVideoLoaded());
-      SendEvent("Game_Level_" + std::to_string(currentLevelIndex) + "_Completed" + LevelEventSuffix());
+      ShowObject(btnDoubleReward, Ads::RewardedReady());
+      Ads::SetEvent("Game_Level_" + std::to_string(currentLevelIndex) + "_Completed" + LevelEventSuffix());
       break;
     }
     case MissionState::paused:
       ShowObject(scrnFader, true);
       Time::SetTimeScale(0);
       ShowObject(scrnPaused, true);
-      ShowInterstitialAd();
+      Ads::ShowInterstitial();
       break;
     case MissionState::resume:
       ShowObject(scrnFader, false);
@@ -166,10 +163,9 @@ void GamePlayController::OnDoubleReward() {
   // The reward comes when the video ends; by then the player may have left the mission (home in the
   // same frame, or a scene load under the video): a mission that is gone is owed nothing.
   Ref<GamePlayController> self(this);
-  if (AdsManager* ads = AdsManager::Instance())
-    ads->ShowRewarded([self] {
-      if (GamePlayController* gc = self.Get()) gc->DoubleReward();
-    });
+  Ads::ShowRewarded([self] {
+    if (GamePlayController* gc = self.Get()) gc->DoubleReward();
+  });
   GC::PlayButtonSound();
 }
 

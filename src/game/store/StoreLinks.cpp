@@ -1,7 +1,6 @@
-// Forwards the store's calls to the menu controller and the ads manager.
+// Forwards the store's calls to the menu controller.
 #include "game/store/StoreLinks.h"
 
-#include "game/ads/AdsManager.h"
 #include "game/ui/UIManager.h"
 
 namespace StoreLinks {
@@ -21,17 +20,6 @@ void InitCoins() {
 
 void GoToScreen(UIScreenType screen) {
   if (UIManager* ui = UIManager::Instance()) ui->GoToScreen(screen);
-}
-
-bool HasRewarded() {
-  // A video ready now, not merely one loaded once: otherwise the pack's press does nothing at all,
-  // where the "Sorry" popup at least tells the player.
-  AdsManager* ads = AdsManager::Instance();
-  return ads && ads->hasRewarded && ads->IsRewardedReady();
-}
-
-void ShowRewarded(std::function<void()> action) {
-  if (AdsManager* ads = AdsManager::Instance()) ads->ShowRewarded(std::move(action));
 }
 
 }  // namespace StoreLinks

@@ -1,10 +1,8 @@
-// The store's calls out to the menu (popups, the coin display, screen changes) and to the ads
-// manager's rewarded video, gathered in one place. Each is safe without its partner: a menu
-// started without the start-up scene (a test, a --scene run) has no ads manager, so no video is
-// offered; after the application began quitting there is no menu controller, so nothing is shown.
+// The store's calls out to the menu (popups, the coin display, screen changes), gathered in one
+// place. Each is safe without the menu controller: after the application began quitting there is
+// none, so nothing is shown. The rewarded videos go through game/ads/Ads.h.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +17,5 @@ void DismissPopup();
 /// Refreshes the menu's coin display; every coin change made in the menu is followed by it.
 void InitCoins();
 void GoToScreen(UIScreenType screen);
-/// A rewarded video is ready to show now.
-bool HasRewarded();
-/// Shows a rewarded video if one is ready; `action` runs only if the player watches it to the end.
-void ShowRewarded(std::function<void()> action);
 
 }  // namespace StoreLinks

@@ -1,6 +1,7 @@
 // Free-coin packs: video buttons, stored progress and payment.
 #include "game/store/UiMoney.h"
 
+#include "game/ads/Ads.h"
 #include "game/foundation/GameConfiguration.h"
 #include "game/store/StoreLinks.h"
 #include "platform/core/Log.h"
@@ -51,11 +52,11 @@ void UiMoney::OnProduct(InAppProducts& p) {
     return;
   }
   currentProduct = index;
-  if (StoreLinks::HasRewarded()) {
+  if (Ads::RewardedReady()) {
     // The reward is for the pack whose video was shown, even if another pack's button was pressed
     // while the video was up.
     Ref<UiMoney> self(this);
-    StoreLinks::ShowRewarded([self, index] {
+    Ads::ShowRewarded([self, index] {
       UiMoney* money = self.Get();
       if (!money) {
         Log::Warning("UiMoney: a rewarded video ended after the store screen was gone; the video is not counted.");

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/foundation/GameConfiguration.h"
-#include "game/ui/MenuAds.h"
+#include "game/ads/Ads.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
@@ -18,7 +18,7 @@ SK_COMPONENT(UILoading, "UILoading") {
 SK_UI_METHOD(UILoading, LoadScene);
 
 void UILoading::Init() {
-  MenuAds::ShowInterstitial();
+  Ads::ShowInterstitial();
   // The load starts after one second whether or not an ad covers it.
   StartRoutine("LoadScene", LoadSceneAfter(1.0f));
 }
@@ -29,7 +29,7 @@ Routine UILoading::LoadSceneAfter(float seconds) {
 }
 
 void UILoading::Init(const std::string& str, bool val) {
-  if (val) MenuAds::ShowInterstitial();
+  if (val) Ads::ShowInterstitial();
   Begin(str);
 }
 

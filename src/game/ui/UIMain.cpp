@@ -1,7 +1,7 @@
 #include "game/ui/UIMain.h"
 
 #include "game/foundation/GameConfiguration.h"
-#include "game/ui/MenuAds.h"
+#include "game/ads/Ads.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/Vibration.h"
 #include "platform/anim/Animator.h"
@@ -113,7 +113,7 @@ void UIMain::OnPrivacy() { AskToOpen("Confirmation", "Do you want to read our pr
 
 void UIMain::OnSetting() {
   GoTo(UIScreenType::Settings);
-  MenuAds::ShowInterstitial();
+  Ads::ShowInterstitial();
   Vibration::Vibrate(20);
   GC::PlayButtonSound();
 }

@@ -3,7 +3,7 @@
 #include <typeindex>
 
 #include "game/foundation/GameConfiguration.h"
-#include "game/ui/MenuAds.h"
+#include "game/ads/Ads.h"
 #include "game/ui/UIMain.h"
 #include "game/ui/Vibration.h"
 #include "platform/core/Log.h"
@@ -170,8 +170,8 @@ void UIManager::GoBack() {
                   if (UIManager* ui = UIManager::Instance()) ui->DismissPopup();
                   GameConfiguration::PlayButtonSound();
                 }}});
-    MenuAds::ShowInterstitial();
-    MenuAds::SetEvent("Game_Exit_Button_Pressed");
+    Ads::ShowInterstitial();
+    Ads::SetEvent("Game_Exit_Button_Pressed");
   }
   Vibration::Vibrate();
   GameConfiguration::PlayButtonSound();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/foundation/GameConfiguration.h"
-#include "game/ui/MenuAds.h"
+#include "game/ads/Ads.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -46,7 +46,7 @@ void UIScreen::Awake() {
       GameConfiguration::PlayButtonSound();
       // Only leaving the mode choice shows an ad; the other screens' back buttons do not.
       if (id == UIScreenType::ModeSelection) {
-        MenuAds::ShowInterstitial();
+        Ads::ShowInterstitial();
         Log::Info("ads call");
       }
     });

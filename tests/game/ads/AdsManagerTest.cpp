@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/ads/Ads.h"
 #include "game/ads/BtnsController.h"
 #include "game/foundation/GameConfiguration.h"
 #include "platform/core/Assets.h"
@@ -331,3 +332,32 @@ TEST_F(AdsManagerTest, TestPanelRewardWritesItsTextAndSurvivesThePanelGoingAway)
 }
 
 }  // namespace
+
+// The game's calls through game/ads/Ads.h: without a manager (a scene started on its own) nothing
+// is shown and no reward runs, but events are still counted; with one, they reach it.
+TEST_F(AdsManagerTest, TheGameReachesTheManagerIfThereIsOne) {
+  int rewards = 0;
+  ASSERT_EQ(AdsManager::Instance(), nullptr);
+  Ads::ShowInterstitial();
+  EXPECT_FALSE(Ads::RewardedReady());
+  Ads::ShowRewarded([&] { ++rewards; });
+  Ads::SetEvent("Game_Paused");
+  engine.RunSeconds(12);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_TRUE(network().Requests().empty());
+  ASSERT_EQ(Analytics::Events().size(), 1u);
+  EXPECT_EQ(Analytics::Events()[0].name, "Game_Paused");
+
+  Start(R"("rewardedAdID": "r", "interstitialID": "i")");
+  EXPECT_FALSE(Ads::RewardedReady()) << "still loading";
+  engine.RunSeconds(1.5f);
+  ASSERT_TRUE(Ads::RewardedReady());
+  Ads::ShowRewarded([&] { ++rewards; });
+  EXPECT_FALSE(Ads::RewardedReady()) << "the video on screen is spent";
+  engine.RunSeconds(11);
+  EXPECT_EQ(rewards, 1);
+  Ads::ShowInterstitial();
+  EXPECT_TRUE(network().CurrentOverlay()) << "the loaded interstitial is shown";
+  Ads::SetEvent("Game_Home_Button_Pressed");
+  EXPECT_EQ(Analytics::Events().back().name, "Game_Home_Button_Pressed");
+}
