@@ -446,7 +446,8 @@ def hexcolor(s, a=255):
     return (int(s[0:2], 16), int(s[2:4], 16), int(s[4:6], 16), a)
 
 
-# Flags of the game's fictional countries, 48 x 32: (file, country, drawing).
+# Flags of the game's fictional countries, 48 x 32: (file, country, drawing). The Team Deathmatch
+# roster draws one per member from all of them.
 def flag_tricolour_h(c, colors):
     for i, col in enumerate(colors):
         c.shape(box(0, i * c.h / 3, c.w, (i + 1) * c.h / 3), hexcolor(col))
@@ -518,15 +519,86 @@ def make_flags():
         for (x, y) in [(10, 8), (38, 24), (38, 8)]:
             c.shape(polygon(star_points(x, y, 3.5, 1.5)), hexcolor("f2c230"))
 
+    def mirenza(c):  # teal over white with a red disc
+        c.shape(box(0, 0, 48, 16), hexcolor("147a78"))
+        c.shape(box(0, 16, 48, 32), hexcolor("f4f4f4"))
+        c.shape(circle(24, 16, 7), hexcolor("c8102e"))
+
+    def norvath(c):  # black and gold halves side by side, a white star on the black
+        c.shape(box(0, 0, 24, 32), hexcolor("151515"))
+        c.shape(box(24, 0, 48, 32), hexcolor("e3b51e"))
+        c.shape(polygon(star_points(12, 16, 7, 3)), hexcolor("ffffff"))
+
+    def ostelia(c):  # red field, a blue Nordic cross edged in white
+        c.shape(box(0, 0, 48, 32), hexcolor("c62a2a"))
+        c.shape(union(box(12, 0, 22, 32), box(0, 11, 48, 21)), hexcolor("ffffff"))
+        c.shape(union(box(14.5, 0, 19.5, 32), box(0, 13.5, 48, 18.5)), hexcolor("1c3f94"))
+
+    def pravik(c):  # green and white halves along the diagonal, a yellow triangle at the hoist
+        c.shape(box(0, 0, 48, 32), hexcolor("ffffff"))
+        c.shape(polygon([(0, 0), (48, 0), (0, 32)]), hexcolor("1e7b3c"))
+        c.shape(polygon([(0, 6), (12, 16), (0, 26)]), hexcolor("f5c518"))
+
+    def quenmoor(c):  # quartered blue and white
+        c.shape(box(0, 0, 48, 32), hexcolor("ffffff"))
+        c.shape(union(box(0, 0, 24, 16), box(24, 16, 48, 32)), hexcolor("2355a5"))
+
+    def rastova(c):  # brown, cream and olive bands
+        flag_tricolour_h(c, ["6d3b1f", "efe3c2", "6b7a2a"])
+
+    def solvane(c):  # sky blue with a golden sun and its rays
+        c.shape(box(0, 0, 48, 32), hexcolor("6cb4e4"))
+        for k in range(8):
+            a = math.radians(k * 45)
+            c.shape(line(24 + 7 * math.cos(a), 16 + 7 * math.sin(a), 24 + 12 * math.cos(a), 16 + 12 * math.sin(a), 2),
+                    hexcolor("f6c915"))
+        c.shape(circle(24, 16, 5.5), hexcolor("f6c915"))
+
+    def tirmont(c):  # green and white stripes with a red canton
+        for i in range(5):
+            c.shape(box(0, i * 6.4, 48, (i + 1) * 6.4), hexcolor("247a3e" if i % 2 == 0 else "ffffff"))
+        c.shape(box(0, 0, 16, 19.2), hexcolor("c0262d"))
+
+    def ulvheim(c):  # white field in a red frame, a red diamond
+        c.shape(box(0, 0, 48, 32), hexcolor("b71c1c"))
+        c.shape(box(4, 4, 44, 28), hexcolor("ffffff"))
+        c.shape(polygon([(24, 8), (32, 16), (24, 24), (16, 16)]), hexcolor("b71c1c"))
+
+    def valdera(c):  # orange field, a blue band, a white chevron at the hoist
+        c.shape(box(0, 0, 48, 32), hexcolor("f08a24"))
+        c.shape(box(0, 11, 48, 21), hexcolor("1f4e8c"))
+        c.shape(polygon([(0, 0), (16, 16), (0, 32)]), hexcolor("ffffff"))
+
+    def westmark(c):  # navy and white stripes, a gold star in the middle
+        for i in range(7):
+            c.shape(box(0, i * 32 / 7, 48, (i + 1) * 32 / 7), hexcolor("14264f" if i % 2 == 0 else "ffffff"))
+        c.shape(circle(24, 16, 7.5), hexcolor("14264f"))
+        c.shape(polygon(star_points(24, 16.5, 6, 2.5)), hexcolor("f2c230"))
+
+    def yllandor(c):  # purple and gold along the other diagonal, a white ring
+        c.shape(box(0, 0, 48, 32), hexcolor("e0b03a"))
+        c.shape(polygon([(0, 0), (48, 0), (48, 32)]), hexcolor("5a2380"))
+        c.shape(ring(24, 16, 6, 2.5), hexcolor("ffffff"))
+
     return [("flag_01", "Arvania", arvania), ("flag_02", "Belmora", belmora), ("flag_03", "Costagua", costagua),
             ("flag_04", "Drakonia", drakonia), ("flag_05", "Elvaren", elvaren), ("flag_06", "Fennmark", fennmark),
             ("flag_07", "Galdria", galdria), ("flag_08", "Hollen", hollen), ("flag_09", "Istrova", istrova),
-            ("flag_10", "Jorvik", jorvik), ("flag_11", "Kestria", kestria), ("flag_12", "Lunmar", lunmar)]
+            ("flag_10", "Jorvik", jorvik), ("flag_11", "Kestria", kestria), ("flag_12", "Lunmar", lunmar),
+            ("flag_13", "Mirenza", mirenza), ("flag_14", "Norvath", norvath), ("flag_15", "Ostelia", ostelia),
+            ("flag_16", "Pravik", pravik), ("flag_17", "Quenmoor", quenmoor), ("flag_18", "Rastova", rastova),
+            ("flag_19", "Solvane", solvane), ("flag_20", "Tirmont", tirmont), ("flag_21", "Ulvheim", ulvheim),
+            ("flag_22", "Valdera", valdera), ("flag_23", "Westmark", westmark), ("flag_24", "Yllandor", yllandor)]
+
+
+# Portraits of the Team Deathmatch members, 64 x 64; the roster draws one per member.
+AVATARS = 12
 
 
 def make_avatar(c, rng, index):
-    backgrounds = ["3a6ea5", "7a4e9e", "2f8f6b", "a5523a", "4d5b6a", "9e8a3a", "356d7a", "8a3a5b", "5b7a3a", "3a3f9e"]
-    skins = ["f1c27d", "e0ac69", "c68642", "8d5524", "ffdbac", "d1a37a", "a8754f", "f3d0b0", "6b4226", "e6b894"]
+    backgrounds = ["3a6ea5", "7a4e9e", "2f8f6b", "a5523a", "4d5b6a", "9e8a3a", "356d7a", "8a3a5b", "5b7a3a", "3a3f9e",
+                   "a53a6e", "3a8a9e"]
+    skins = ["f1c27d", "e0ac69", "c68642", "8d5524", "ffdbac", "d1a37a", "a8754f", "f3d0b0", "6b4226", "e6b894",
+             "c89a6e", "8a5a3a"]
     gear = ["556b2f", "2f3b2f", "6b5a3a", "3a4a5b", "7a6a4a", "2b2b2b", "5b3a2a", "4a5b4a", "8a8a7a", "3a2f5b"]
     s = c.w
     c.shape(circle(s / 2, s / 2, s / 2 - 1), hexcolor(backgrounds[index]))
@@ -534,7 +606,7 @@ def make_avatar(c, rng, index):
     body = subtract(box(s * 0.14, s * 0.70, s * 0.86, s * 1.1, s * 0.2), union())  # noqa: shoulders
     inside = circle(s / 2, s / 2, s / 2 - 1)
     clip = lambda f: (lambda x, y: max(f(x, y), inside(x, y)))
-    c.shape(clip(box(s * 0.14, s * 0.70, s * 0.86, s * 1.2, s * 0.18)), hexcolor(gear[index]))
+    c.shape(clip(box(s * 0.14, s * 0.70, s * 0.86, s * 1.2, s * 0.18)), hexcolor(gear[index % len(gear)]))
     c.shape(clip(box(s * 0.42, s * 0.55, s * 0.58, s * 0.74)), hexcolor(skins[index]))
     c.shape(circle(s / 2, s * 0.42, s * 0.19), hexcolor(skins[index]))
     style = index % 4
@@ -654,7 +726,7 @@ def make_pictures(out, plan):
             return c
         plan(os.path.join(out, name + ".png"), f)
     rng = random.Random(11)
-    for i in range(10):
+    for i in range(AVATARS):
         def a(k=i):
             c = Canvas(64, 64)
             make_avatar(c, rng, k)

@@ -33,8 +33,10 @@ const char* kMenuRoad =
 const DigestRun kRuns[] = {
     {"startup", "--scene Startup --seconds 10 --seed 1", "scene=Startup seconds=10.00 frames=600 seed=1 objects=19",
      "73d5e1efd09a9850"},
-    {"menu", "--scene Main --seconds 10 --seed 2", "scene=Main seconds=10.00 frames=600 seed=2 objects=604",
-     "34446043ace4af7b"},
+    // The menu's objects include the Team Deathmatch roster panel, which draws nothing from the
+    // random source until its screen is opened.
+    {"menu", "--scene Main --seconds 10 --seed 2", "scene=Main seconds=10.00 frames=600 seed=2 objects=716",
+     "02b16b3b846aaf16"},
     {"gameplay1_idle", "--scene GamePlay1 --seconds 10 --seed 7", "scene=GamePlay1 seconds=10.00 frames=600 seed=7",
      "b29ad15567585f07"},
     {"sniper_level1", "--scene GamePlay0 --level 1 --mode 1 --autopilot --seed 1",
