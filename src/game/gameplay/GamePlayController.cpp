@@ -94,10 +94,9 @@ void GamePlayController::Awake() {
   // The controller lives and dies with its scene: the base's keep-across-loads registration is
   // deliberately not run, and Instance() finds this one by lookup.
   audioSource = gameObject()->GetComponent<AudioSource>();
-  if (Button* b = btn_AutoAim.Get()) b->onClick.AddListener([this] { OnAutoAim(); });
-  if (Button* b = btn_AutoShoot.Get()) b->onClick.AddListener([this] { OnAutoShoot(); });
-  if (SceneObject* o = btnDoubleReward.Get())
-    if (Button* b = o->GetComponent<Button>()) b->onClick.AddListener([this] { OnDoubleReward(); });
+  BindClick(btn_AutoAim, this, &GamePlayController::OnAutoAim);
+  BindClick(btn_AutoShoot, this, &GamePlayController::OnAutoShoot);
+  if (SceneObject* o = btnDoubleReward.Get()) BindClick(o->GetComponent<Button>(), this, &GamePlayController::OnDoubleReward);
   if (SceneObject* p = player.Get()) fps = p->GetComponentInChildren<PlayerBody>(true);
   KitHooks::player = this;
   MissionEvents::Register(this);

@@ -41,17 +41,9 @@ Weapon* WeaponStore::currentWeapon() {
 }
 
 void WeaponStore::Bind(const Ref<Button>& button, const char* field, void (WeaponStore::*handler)()) {
-  Button* b = button.Get();
-  if (!b) {
+  if (!BindClick(button, this, handler))
     Log::Warning("WeaponStore on \"" + gameObject()->name + "\": " + field +
                  " is not set, so that control does nothing. Point it at the screen's button.");
-    return;
-  }
-  // The button may outlive the store (another scene's copy, a test); a stale store is skipped.
-  Ref<WeaponStore> self(this);
-  b->onClick.AddListener([self, handler] {
-    if (WeaponStore* store = self.Get()) (store->*handler)();
-  });
 }
 
 void WeaponStore::Awake() {

@@ -24,13 +24,7 @@ void ItemLevel::FindParts() {
   objLocked = ChildObject(transform(), 1);
   objHighter = ChildObject(transform(), 2);
   btnLevel = gameObject()->GetComponent<Button>();
-  if (Button* button = btnLevel.Get(); button && !bound_) {
-    Ref<ItemLevel> self(this);
-    button->onClick.AddListener([self] {
-      if (ItemLevel* item = self.Get()) item->OnLevel();
-    });
-    bound_ = true;
-  }
+  if (!bound_) bound_ = BindClick(btnLevel, this, &ItemLevel::OnLevel) != 0;
 }
 
 LevelStatus ItemLevel::GetLevelStatus() {

@@ -43,18 +43,11 @@ void GoTo(UIScreenType type) {
 }  // namespace
 
 void UIMain::Awake() {
-  Ref<UIMain> self(this);
-  auto bind = [self](Ref<Button>& button, void (UIMain::*handler)()) {
-    if (Button* b = button.Get())
-      b->onClick.AddListener([self, handler] {
-        if (UIMain* main = self.Get()) (main->*handler)();
-      });
-  };
-  bind(btn_Play, &UIMain::OnPlay);
-  bind(btn_Store, &UIMain::OnStore);
-  bind(btn_Rateus, &UIMain::OnRateUs);
-  bind(btn_MoreGames, &UIMain::OnMoreGames);
-  bind(btnPrivacy, &UIMain::OnPrivacy);
+  BindClick(btn_Play, this, &UIMain::OnPlay);
+  BindClick(btn_Store, this, &UIMain::OnStore);
+  BindClick(btn_Rateus, this, &UIMain::OnRateUs);
+  BindClick(btn_MoreGames, this, &UIMain::OnMoreGames);
+  BindClick(btnPrivacy, this, &UIMain::OnPrivacy);
 }
 
 void UIMain::Start() {

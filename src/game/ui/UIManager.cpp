@@ -72,17 +72,10 @@ void InitRoster() {
 
 void UIManager::Awake() {
   // Not the base's registration: this controller is found by lookup and dies with its scene.
-  Ref<UIManager> self(this);
-  auto bind = [self](Ref<Button>& button, void (UIManager::*handler)()) {
-    if (Button* b = button.Get())
-      b->onClick.AddListener([self, handler] {
-        if (UIManager* ui = self.Get()) (ui->*handler)();
-      });
-  };
-  bind(btn_Sound, &UIManager::OnSound);
-  bind(btn_Music, &UIManager::OnMusic);
-  bind(btn_AutoShoot, &UIManager::OnAutoShoot);
-  bind(btn_AutoAim, &UIManager::OnAutoAim);
+  BindClick(btn_Sound, this, &UIManager::OnSound);
+  BindClick(btn_Music, this, &UIManager::OnMusic);
+  BindClick(btn_AutoShoot, this, &UIManager::OnAutoShoot);
+  BindClick(btn_AutoAim, this, &UIManager::OnAutoAim);
   InitSound();
   InitMusic();
   InitAutoShootButton();

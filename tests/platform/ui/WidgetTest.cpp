@@ -55,6 +55,19 @@ TEST(WidgetTest, ButtonFiresListenersInOrderOnlyWhileUsable) {
   EXPECT_EQ(order, "abcac");
 }
 
+TEST(WidgetTest, ABoundMemberIsCalledWhileItsOwnerLivesAndAMissingButtonBindsNothing) {
+  UiTestScene ui;
+  Button* b = ui.AddButton("Play", nullptr, {0, 0}, {100, 50}, nullptr);
+  SceneObject* owner = ui.engine.CreateObject("Owner");
+  Counter* counter = owner->AddComponent<Counter>();
+  EXPECT_NE(BindClick(b, counter, &Counter::Count), 0);
+  EXPECT_TRUE(b->Press());
+  EXPECT_EQ(counter->presses, 1);
+  EXPECT_EQ(BindClick(Ref<Button>(), counter, &Counter::Count), 0);
+  ui.engine.DestroyImmediate(owner);
+  EXPECT_TRUE(b->Press()) << "the button outlives its listener, whose call is skipped";
+}
+
 TEST(WidgetTest, SliderClampsRoundsAndNotifiesOnChangeOnly) {
   UiTestScene ui;
   SceneObject* o = ui.Element("Slider", nullptr, {0, 0}, {300, 30});
