@@ -113,6 +113,20 @@ class DebugPanelSystem : public EngineSystem {
   }
 };
 
+/// The outcome and pace of the mission the run played, if it played one.
+void ReportMission() {
+  GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>(true);
+  if (!gc) return;
+  const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
+                        : gc->missionOutcome == MissionState::failed  ? "failed"
+                                                                       : "running";
+  std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->levelPlayed,
+              gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
+              GC::GetGameIntegerGameValue(GC::gameGoldKey));
+  if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())
+    std::printf("pace end=%.2f quiet=%.2f nokill=%.2f\n", pace->endedAt, pace->longestQuiet, pace->longestWithoutKill);
+}
+
 }  // namespace
 
 std::vector<CLI::Option*> AddGameOptions(CLI::App& app, GameOptions& out) {
@@ -177,22 +191,6 @@ void StartGameOptions(const Options& opt) {
   }
   if (script) engine.GetSystem<ScriptRunner>().Run(std::move(script->first), script->second);
 }
-
-namespace {
-/// The outcome and pace of the mission the run played, if it played one.
-void ReportMission() {
-  GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>(true);
-  if (!gc) return;
-  const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
-                        : gc->missionOutcome == MissionState::failed  ? "failed"
-                                                                       : "running";
-  std::printf("mission=%s level=%d kills=%d/%d reward=%d coins=%d\n", outcome, gc->levelPlayed,
-              gc->totalEnemiesKilledCount, gc->totalLevelEnemies, gc->levelReward,
-              GC::GetGameIntegerGameValue(GC::gameGoldKey));
-  if (MissionPace* pace = Engine::Get().FindSystem<MissionPace>())
-    std::printf("pace end=%.2f quiet=%.2f nokill=%.2f\n", pace->endedAt, pace->longestQuiet, pace->longestWithoutKill);
-}
-}  // namespace
 
 void ReportGameRun(const Options& opt) {
   if (ScriptRunner* s = Engine::Get().FindSystem<ScriptRunner>(); s && s->failed()) {
