@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kit/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -42,7 +43,7 @@ std::vector<Block> LevelBlocks() {
     if (kind == 2) b.half = {Random::Range(0.5f, 1.0f), Random::Range(0.4f, 0.7f), Random::Range(0.5f, 1.0f)};
     b.center = {Random::Range(-95.0f, 95.0f), b.half.y, Random::Range(-95.0f, 95.0f)};
     b.yaw = Random::Range(0.0f, 180.0f);
-    b.layer = kind == 2 ? 10 : 0;
+    b.layer = kind == 2 ? Layers::Level : Layers::Default;
     blocks.push_back(b);
   }
   return blocks;
@@ -79,7 +80,7 @@ struct Level {
 };
 
 constexpr float kRayLength = 200.0f;
-constexpr LayerMask kSightMask = 1059841u;  // layers 0, 10, 11, 13, 20
+constexpr LayerMask kSightMask = Layers::SoldierSightMask;
 
 void BM_RaycastClosest(benchmark::State& state) {
   Level level;
@@ -151,14 +152,14 @@ struct SceneLevel {
     // Twenty soldiers, each a capsule with a head, which move every frame.
     for (int i = 0; i < 20; ++i) {
       SceneObject* s = engine.CreateObject("Soldier");
-      s->SetLayer(13);
+      s->SetLayer(Layers::HitZone);
       s->transform()->SetPosition({float(i) * 4.0f - 40.0f, 0, 3});
       auto* capsule = s->AddComponent<CapsuleCollider>();
       capsule->center = {0, 0.9f, 0};
       capsule->height = 1.8f;
       capsule->radius = 0.4f;
       SceneObject* head = engine.CreateObject("Head");
-      head->SetLayer(13);
+      head->SetLayer(Layers::HitZone);
       head->transform()->SetParent(s->transform(), false);
       head->transform()->SetLocalPosition({0, 1.7f, 0});
       head->AddComponent<SphereCollider>()->radius = 0.15f;

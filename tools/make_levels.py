@@ -13,11 +13,35 @@ import json
 import math
 import os
 import random
+import re
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
-LAYER_LEVEL = 10  # static level geometry; must match src/kit/Layers.h
-LAYER_COVER = 20  # crates and props that block sight and bullets
+
+
+def read_layers():
+    """The game's physics layers by name, as src/kit/Layers.h numbers them: the one table the C++
+    code and the scene files share."""
+    path = os.path.join(ROOT, "src", "kit", "Layers.h")
+    with open(path) as f:
+        layers = {m.group(1): int(m.group(2))
+                  for m in re.finditer(r"inline constexpr int (\w+) = (\d+);", f.read())}
+    for name in ("Default", "Level", "Player", "SoldierBody", "HitZone", "AimAssist", "Cover"):
+        if name not in layers:
+            raise SystemExit(f"{path} names no layer {name}; the scene files take their layer numbers from it")
+    return layers
+
+
+LAYERS = read_layers()
+
+
+def layer_mask(*names):
+    """A layer mask as scene files write it: bit n for layer n."""
+    return sum(1 << LAYERS[n] for n in set(names))
+
+
+LAYER_LEVEL = LAYERS["Level"]  # static level geometry
+LAYER_COVER = LAYERS["Cover"]  # crates and props that block sight and bullets
 
 # Colours of the two environments: (ground, building, wall, cover, accent).
 WEAPONS = ['rifle_MP5', 'rifle_XM1014', 'rifle_AK_47', 'rifle_M4', 'rifle_Sniper', 'rifle_MP5_Pro', 'rifle_XM1014_Pro', 'rifle_AK_47_Pro', 'rifle_M4_Pro', 'rifle_Sniper_Pro', 'rifle_MP5_Ultra', 'rifle_XM1014_Ultra', 'rifle_AK_47_Ultra', 'rifle_M4_Ultra', 'rifle_Sniper_Ultra', 'rifle_MP5_Golden', 'rifle_XM1014_Golden', 'rifle_AK_47_Golden', 'rifle_M4_Golden', 'rifle_Sniper_Golden']

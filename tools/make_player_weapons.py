@@ -4,12 +4,16 @@
 Each weapon unit's "Model" child is the whole gun in the player's hands, seen from the camera: a
 receiver, barrel, handguard, magazine, stock, grip, sights, the two hands and sleeves, and an empty
 "Muzzle" at the barrel's end where flashes and tracers start. The models only exist to be drawn;
-the weapon units' own fields are left as they are. Run from the repository root:
+the weapon units' own fields are left as they are. The player's layer and what the capsule stops
+against are set from the game's layer table (src/kit/Layers.h, as make_levels.py reads it). Run
+from the repository root:
 
     python3 tools/make_player_weapons.py
 """
 import json
 import os
+
+from make_levels import LAYERS, layer_mask
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PLAYER = os.path.join(ROOT, "assets", "templates", "Player.json")
@@ -116,6 +120,15 @@ def main():
             walk(ch)
 
     walk(player)
+    # The capsule and the head are the player's; the capsule stops against walls, crates, the
+    # ground and the soldiers' own capsules, never their hit zones.
+    player["layer"] = LAYERS["Player"]
+    for c in player["components"]:
+        if c["type"] == "CharacterController":
+            c["collisionMask"] = layer_mask("Default", "Level", "SoldierBody", "Cover")
+    for ch in player.get("children", []):
+        if ch.get("name") == "Head":
+            ch["layer"] = LAYERS["Player"]
     with open(PLAYER, "w") as f:
         f.write(dump(player) + "\n")
 

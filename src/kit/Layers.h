@@ -1,10 +1,11 @@
-// The physics layers every scene and template of the game uses. One place for the numbers, so that
-// the soldiers' sight mask, the guns' bullet masks and the templates agree.
+// The physics layers every scene and template of the game uses, and the masks made of them. One
+// place for the numbers, so that the soldiers' sight mask, the guns' bullet masks and the scene
+// files agree: tools/make_levels.py reads the layer numbers from this file.
 // Layer 13 holding the soldiers' body parts is fixed by the game (the player's aim ray looks for it);
 // the soldiers' sight ray tests layers 0, 10, 11, 13 and 20.
 #pragma once
 
-#include <cstdint>
+#include "platform/physics/LayerMask.h"
 
 namespace Layers {
 /// Level geometry that nobody tagged otherwise; also where a dead soldier's colliders go.
@@ -23,11 +24,15 @@ inline constexpr int AimAssist = 14;
 /// Cover that blocks sight and bullets but is not walkable level (crates, vehicles, props).
 inline constexpr int Cover = 20;
 
-constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
-
-/// What a soldier's sight ray tests: 1059841.
-inline constexpr uint32_t SoldierSightMask = Bit(Default) | Bit(Level) | Bit(Player) | Bit(HitZone) | Bit(Cover);
+/// Walls, crates and the ground: what stops a look or a shot that is not after a soldier.
+inline constexpr LayerMask Solid = LayerBit(Default) | LayerBit(Level) | LayerBit(Cover);
+/// What a soldier's sight ray tests (its `searchMask`): 1059841.
+inline constexpr LayerMask SoldierSightMask = Solid | LayerBit(Player) | LayerBit(HitZone);
 static_assert(SoldierSightMask == 1059841u);
 /// What a soldier's bullet can hit: the same layers as its sight.
-inline constexpr uint32_t SoldierBulletMask = SoldierSightMask;
+inline constexpr LayerMask SoldierBulletMask = SoldierSightMask;
+/// What the player's shots and aim ray hit: level, cover and the soldiers' hit zones.
+inline constexpr LayerMask PlayerBulletMask = Solid | LayerBit(HitZone);
+/// What the aim-assist ray hits: level and cover (so walls stop it) and the aim-assist markers.
+inline constexpr LayerMask PlayerAimAssistMask = Solid | LayerBit(AimAssist);
 }  // namespace Layers

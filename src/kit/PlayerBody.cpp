@@ -107,7 +107,7 @@ void PlayerBody::UseAction() {
   useHit = Physics::Raycast(camera->position(), camera->forward(), useReach, bulletMask);
   if (!useHit) return;
   SceneObject* thing = useHit->gameObject();
-  if (!thing || !(Layers::Bit(thing->layer()) & useLayers)) return;
+  if (!thing || !(LayerBit(thing->layer()) & useLayers)) return;
   if (PlayerUsable* usable = thing->GetComponentInParent<PlayerUsable>()) usable->UsedByPlayer(*this);
 }
 

@@ -40,16 +40,14 @@ class PlayerBody : public Behaviour, public Damageable {
   /// Hits do nothing while set (the first seconds after a respawn).
   bool invulnerable = false;
   /// What the player's shots and aim ray hit: level, cover and the soldiers' hit zones.
-  uint32_t bulletMask = Layers::Bit(Layers::Default) | Layers::Bit(Layers::Level) | Layers::Bit(Layers::HitZone) |
-                        Layers::Bit(Layers::Cover);
+  uint32_t bulletMask = Layers::PlayerBulletMask;
   /// What the aim-assist ray hits: level and cover (so walls stop it) and the aim-assist markers.
-  uint32_t bulletMaskAim = Layers::Bit(Layers::Default) | Layers::Bit(Layers::Level) | Layers::Bit(Layers::Cover) |
-                           Layers::Bit(Layers::AimAssist);
+  uint32_t bulletMaskAim = Layers::PlayerAimAssistMask;
   /// The crosshair's animator; its boolean "aimed" says the crosshair rests on an enemy.
   Ref<Animator> crosshairAnimator;
   /// Reach of the use control, metres, and the layers a used thing must be on.
   float useReach = 3;
-  uint32_t useLayers = Layers::Bit(Layers::HitZone);
+  uint32_t useLayers = LayerBit(Layers::HitZone);
   /// The player's screen fade, and the template a fresh one is made from.
   Ref<ScreenFade> screenFade;
   TemplateRef fadeTemplate;

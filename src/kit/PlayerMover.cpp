@@ -36,7 +36,7 @@ SK_COMPONENT(PlayerMover, "PlayerMover") {
 
 namespace {
 /// What blocks the player's head and lean: everything the capsule collides with but the player.
-uint32_t SolidMask(const CharacterController& cc) { return cc.collisionMask & ~Layers::Bit(Layers::Player); }
+uint32_t SolidMask(const CharacterController& cc) { return cc.collisionMask & ~LayerBit(Layers::Player); }
 }  // namespace
 
 void PlayerMover::Awake() {

@@ -123,7 +123,7 @@ void AI::OnEnable() {
   footstepsFx = AddVoiceSource(gameObject(), footStepVol);
   vocalFx = AddVoiceSource(gameObject(), vocalVol);
 
-  searchMask = 1059841;
+  searchMask = Layers::SoldierSightMask;
   if (!objectWithAnims) objectWithAnims = transform();
   AnimatorComponent = objectWithAnims->gameObject()->GetComponent<Animator>();
 

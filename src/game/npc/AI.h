@@ -11,6 +11,7 @@
 
 #include "game/foundation/GameData.h"
 #include "game/npc/SoldierState.h"
+#include "kit/Layers.h"
 #include "kit/SoldierAgent.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/physics/Physics.h"
@@ -117,7 +118,7 @@ class AI : public SoldierAgent {
   bool heardPlayer = false;
   bool heardTarget = false;
   bool damaged = false;
-  LayerMask searchMask = 1059841;
+  LayerMask searchMask = Layers::SoldierSightMask;
   bool die = false;
 
   // --- voice ---

@@ -138,8 +138,7 @@ bool SmoothMouseLook::TargetStillInReach(Vec3 eye, Quat aim) const {
   if (std::acos(cosine) * Math::Rad2Deg > assistReleaseAngle) return false;
   // Soldiers' hit zones and markers are on their own layers, so only walls, crates and the ground
   // count here.
-  constexpr uint32_t solid = Layers::Bit(Layers::Default) | Layers::Bit(Layers::Level) | Layers::Bit(Layers::Cover);
-  return !Physics::Raycast(eye, direction, distance, solid, QueryTriggers::Ignore);
+  return !Physics::Raycast(eye, direction, distance, Layers::Solid, QueryTriggers::Ignore);
 }
 
 void SmoothMouseLook::AutoAim() {

@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/LayerMask.h"
 
 /// A collider's id inside one world. Ids are handed out in creation order and never reused, so a
 /// stale id names nothing (every call on it is a no-op or returns a default) instead of a newer collider.
 using ColliderId = std::uint32_t;
 inline constexpr ColliderId kNoCollider = 0;
 
-/// Bit n stands for layer n (0..31).
-using LayerMask = std::uint32_t;
-inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
-constexpr LayerMask LayerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 
