@@ -1,6 +1,7 @@
 #include "kit/NpcHealth.h"
 
 #include "kit/KitHooks.h"
+#include "kit/Layers.h"
 #include "kit/MinimapMarker.h"
 #include "kit/NpcGun.h"
 #include "kit/SoldierAgent.h"
@@ -83,7 +84,7 @@ void NpcHealth::Die(const DamageInfo& hit) {
   // Corpses keep their colliders (they still stop bullets and block sight) but leave the hit-zone
   // and body layers, so nothing aims at them or counts hits on them any more.
   self->VisitSubtree(true, [](const SceneObject& o) {
-    if (o.GetComponent<Collider>()) const_cast<SceneObject&>(o).SetLayer(0);
+    if (o.GetComponent<Collider>()) const_cast<SceneObject&>(o).SetLayer(Layers::Default);
     return true;
   });
   StartRoutine("Fall", Fall());
