@@ -55,5 +55,3 @@ void Play32VoicesPerStep(benchmark::State& state) {
 }
 BENCHMARK(Play32VoicesPerStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-BENCHMARK_MAIN();

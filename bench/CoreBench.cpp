@@ -88,5 +88,3 @@ void CreateAndDestroyTemplatedObject(benchmark::State& state) {
 }
 BENCHMARK(CreateAndDestroyTemplatedObject);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -100,5 +100,3 @@ void FirstPlayOfLevelTwenty(benchmark::State& state) {
 }
 BENCHMARK(FirstPlayOfLevelTwenty)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -215,5 +215,3 @@ void BakeArenaFromCache(benchmark::State& state) {
 BENCHMARK(BakeArenaFromCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

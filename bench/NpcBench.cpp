@@ -174,5 +174,3 @@ void BareCrowd(benchmark::State& state) {
 BENCHMARK(BareCrowd)->Arg(10)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

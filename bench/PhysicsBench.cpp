@@ -221,5 +221,3 @@ void BM_PhysicsRaycastAfterAMove(benchmark::State& state) {
 BENCHMARK(BM_PhysicsRaycastAfterAMove);
 
 }  // namespace
-
-BENCHMARK_MAIN();

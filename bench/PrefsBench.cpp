@@ -179,5 +179,3 @@ void BM_BareMapRead(benchmark::State& state) {
 BENCHMARK(BM_BareMapRead);
 
 }  // namespace
-
-BENCHMARK_MAIN();

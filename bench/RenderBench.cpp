@@ -279,5 +279,3 @@ void BM_DescribeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DescribeFrame)->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -184,5 +184,3 @@ void BM_PosedSoldiersFrame(benchmark::State& state) {
 BENCHMARK(BM_PosedSoldiersFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
 
 }  // namespace
-
-BENCHMARK_MAIN();

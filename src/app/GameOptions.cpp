@@ -14,14 +14,12 @@
 #include "game/gameplay/GamePlayController.h"
 #include "game/npc/SoldierDump.h"
 #include "kit/Autopilot.h"
-#include "kit/CameraRig.h"
 #include "kit/PlayerBody.h"
 #include "kit/ScriptRunner.h"
 #include "kit/TouchPad.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -92,16 +90,6 @@ class MissionPace : public EngineSystem {
   float health_ = -1;
 };
 
-/// The kit zooms by changing its camera rig's field of view; the renderer's camera follows it.
-/// (Neither may know the other, so the app carries the value across after every frame.)
-class ZoomBridge : public EngineSystem {
- public:
-  void EndFrame() override {
-    if (CameraRig* rig = CameraRig::Main())
-      if (Camera* camera = rig->gameObject()->GetComponent<Camera>()) camera->fieldOfView = rig->fieldOfView;
-  }
-};
-
 /// Shows the debug panels (objects tagged "DebugPanel", shipped inactive: the menu's ads test
 /// panel) of every scene that loads. Players never pass the option, so they never see them.
 class DebugPanelSystem : public EngineSystem {
@@ -161,7 +149,6 @@ void StartGameOptions(const Options& opt) {
     }
     script.emplace(std::move(*actions), name);
   }
-  engine.GetSystem<ZoomBridge>();
   engine.GetSystem<MissionPace>();
   TouchPad::ForceShow(opt.game.touch);
   if (opt.game.debugPanels) engine.GetSystem<DebugPanelSystem>();

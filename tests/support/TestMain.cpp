@@ -1,6 +1,6 @@
-// Shared entry point of every test executable: quiet log, a data folder and a HOME of its own made
-// fresh (so no test reads or writes the player's saved data, and tests run side by side never meet),
-// GoogleTest's own runner.
+// Shared entry point of every test executable: the registration of the layers it links, quiet log,
+// a data folder and a HOME of its own made fresh (so no test reads or writes the player's saved
+// data, and tests run side by side never meet), GoogleTest's own runner.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,11 @@
 #include "platform/core/Log.h"
 #include "support/TestFolder.h"
 
+/// Made by the build for each test executable (cmake/Skirmish.cmake): registers the layers it links.
+void RegisterLinkedLayers();
+
 int main(int argc, char** argv) {
+  RegisterLinkedLayers();
   Log::SetPrintLevel(LogLevel::Error);
   TestFolder home("sk-test-home");
   setenv("HOME", home.path.c_str(), 1);

@@ -5,6 +5,7 @@
 
 #include "game/ads/AdmobNativeAdHandler.h"
 #include "game/ads/BtnsController.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -44,6 +45,6 @@ int CheckAdScene(const std::string& file, int sceneId) {
       broken += Broken(file, "debug panel \"" + o->name + "\" is active; ship it inactive (--debug-panels shows it)");
   return broken;
 }
-
-[[maybe_unused]] const bool registered = (SceneManager::AddDataRule("ads", CheckAdScene), true);
 }  // namespace
+
+SK_REGISTRATION(AdSceneRules) { SceneManager::AddDataRule("ads", CheckAdScene); }

@@ -5,8 +5,10 @@
 #include "platform/ui/UiEvent.h"
 
 SK_COMPONENT(BtnsController, "BtnsController") { f.Field("successTxt", &BtnsController::successTxt); }
-SK_UI_METHOD(BtnsController, ShowInterstitial);
-SK_UI_METHOD(BtnsController, ShowRewarded);
+SK_REGISTRATION(BtnsControllerMethods) {
+  SK_UI_METHOD(BtnsController, ShowInterstitial);
+  SK_UI_METHOD(BtnsController, ShowRewarded);
+}
 
 void BtnsController::ShowInterstitial() { Ads::ShowInterstitial(); }
 

@@ -69,16 +69,18 @@ SK_COMPONENT(GamePlayController, "GamePlayController") {
 }
 
 // The HUD's buttons and slider call these by name from the scene files.
-SK_UI_METHOD(GamePlayController, OnPause);
-SK_UI_METHOD(GamePlayController, OnResume);
-SK_UI_METHOD(GamePlayController, OnHome);
-SK_UI_METHOD(GamePlayController, OnReplay);
-SK_UI_METHOD(GamePlayController, PlayNextLevel);
-SK_UI_METHOD(GamePlayController, OnMedicalKit);
-SK_UI_METHOD(GamePlayController, ZoomToggle);
-SK_UI_METHOD(GamePlayController, SwitchWeapon);
-SK_UI_METHOD(GamePlayController, OnVlaueChanged);
-SK_UI_METHOD(GamePlayController, OnDoubleReward);
+SK_REGISTRATION(GamePlayControllerMethods) {
+  SK_UI_METHOD(GamePlayController, OnPause);
+  SK_UI_METHOD(GamePlayController, OnResume);
+  SK_UI_METHOD(GamePlayController, OnHome);
+  SK_UI_METHOD(GamePlayController, OnReplay);
+  SK_UI_METHOD(GamePlayController, PlayNextLevel);
+  SK_UI_METHOD(GamePlayController, OnMedicalKit);
+  SK_UI_METHOD(GamePlayController, ZoomToggle);
+  SK_UI_METHOD(GamePlayController, SwitchWeapon);
+  SK_UI_METHOD(GamePlayController, OnVlaueChanged);
+  SK_UI_METHOD(GamePlayController, OnDoubleReward);
+}
 
 namespace {
 using GC = GameConfiguration;

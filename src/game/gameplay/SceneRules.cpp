@@ -4,6 +4,7 @@
 
 #include "game/gameplay/GamePlayController.h"
 #include "kit/WeaponUnit.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 
@@ -66,9 +67,6 @@ int CheckGameplayScene(const std::string& file, int sceneId) {
   if (!roster) broken += Broken(file, "no object named \"NPC Manager\" carries the soldiers' roster");
   return broken;
 }
-
-[[maybe_unused]] const bool registered = [] {
-  SceneManager::AddDataRule("gameplay scene", CheckGameplayScene);
-  return true;
-}();
 }  // namespace
+
+SK_REGISTRATION(GameplaySceneRules) { SceneManager::AddDataRule("gameplay scene", CheckGameplayScene); }

@@ -6,6 +6,7 @@
 
 #include "game/store/UiMoney.h"
 #include "game/store/WeaponStore.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -74,9 +75,6 @@ int CheckStoreScene(const std::string& file, int sceneId) {
   for (UiMoney* money : InScene<UiMoney>(sceneId)) broken += CheckUiMoney(file, *money);
   return broken;
 }
-
-[[maybe_unused]] const bool registered = [] {
-  SceneManager::AddDataRule("store", CheckStoreScene);
-  return true;
-}();
 }  // namespace
+
+SK_REGISTRATION(StoreRules) { SceneManager::AddDataRule("store", CheckStoreScene); }

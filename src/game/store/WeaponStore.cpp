@@ -22,10 +22,12 @@ SK_COMPONENT(WeaponStore, "WeaponStore") {
   f.Field("infoAmmo", &WeaponStore::infoAmmo);
   f.Field("currentWeaponIndex", &WeaponStore::currentWeaponIndex);
 }
-SK_UI_METHOD(WeaponStore, OnPreviousWeapon);
-SK_UI_METHOD(WeaponStore, OnNextWeapon);
-SK_UI_METHOD(WeaponStore, OnPlay);
-SK_UI_METHOD(WeaponStore, OnBuyAmmo);
+SK_REGISTRATION(WeaponStoreMethods) {
+  SK_UI_METHOD(WeaponStore, OnPreviousWeapon);
+  SK_UI_METHOD(WeaponStore, OnNextWeapon);
+  SK_UI_METHOD(WeaponStore, OnPlay);
+  SK_UI_METHOD(WeaponStore, OnBuyAmmo);
+}
 
 namespace {
 using GC = GameConfiguration;

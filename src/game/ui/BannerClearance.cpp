@@ -6,6 +6,7 @@
 
 #include "game/ads/AdsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/AdLayout.h"
@@ -65,8 +66,6 @@ int CheckScene(const std::string& file, int sceneId) {
   }
   return broken;
 }
-
-[[maybe_unused]] const bool registered = (SceneManager::AddDataRule("banner clearance", CheckScene), true);
 }  // namespace
 
 const std::vector<Vec2>& ScreenSizes() {
@@ -133,3 +132,5 @@ std::vector<Finding> Check(int sceneId, Vec2 screen, std::optional<UiRect> banne
 }
 
 }  // namespace BannerClearance
+
+SK_REGISTRATION(BannerClearanceRule) { SceneManager::AddDataRule("banner clearance", BannerClearance::CheckScene); }

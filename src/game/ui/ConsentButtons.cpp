@@ -3,6 +3,8 @@
 #include "game/ads/AdsManager.h"
 #include "platform/ui/UiEvent.h"
 
-SK_UI_METHOD(AdsManager, OnAcceptConsent);
-SK_UI_METHOD(AdsManager, OnDeclineConsent);
-SK_UI_METHOD(AdsManager, OnClickPrivacyPolicyBtn);
+SK_REGISTRATION(ConsentButtons) {
+  SK_UI_METHOD(AdsManager, OnAcceptConsent);
+  SK_UI_METHOD(AdsManager, OnDeclineConsent);
+  SK_UI_METHOD(AdsManager, OnClickPrivacyPolicyBtn);
+}

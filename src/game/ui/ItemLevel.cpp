@@ -7,7 +7,9 @@
 #include "platform/ui/UiEvent.h"
 
 SK_COMPONENT(ItemLevel, "ItemLevel") { f.Field("levelIndex", &ItemLevel::levelIndex); }
-SK_UI_METHOD(ItemLevel, OnLevel);
+SK_REGISTRATION(ItemLevelMethods) {
+  SK_UI_METHOD(ItemLevel, OnLevel);
+}
 
 namespace {
 using GC = GameConfiguration;

@@ -6,7 +6,9 @@
 #include "platform/ui/UiEvent.h"
 
 SK_COMPONENT(LevelSelection, "LevelSelection") { f.Field("environments", &LevelSelection::environments); }
-SK_UI_METHOD(LevelSelection, InitModeLevels);
+SK_REGISTRATION(LevelSelectionMethods) {
+  SK_UI_METHOD(LevelSelection, InitModeLevels);
+}
 
 void LevelSelection::InitModeLevels() {
   const int env = GameConfiguration::GetGameIntegerGameValue(GameConfiguration::gameSelectedEnvironment);

@@ -11,6 +11,7 @@
 
 #include "game/ui/LevelSelection.h"
 #include "game/ui/UIManager.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -96,6 +97,6 @@ int CheckMenuScene(const std::string& file, int sceneId) {
   }
   return broken;
 }
-
-[[maybe_unused]] const bool registered = (SceneManager::AddDataRule("menu scene", CheckMenuScene), true);
 }  // namespace
+
+SK_REGISTRATION(MenuSceneRules) { SceneManager::AddDataRule("menu scene", CheckMenuScene); }

@@ -15,7 +15,9 @@ SK_COMPONENT(UILoading, "UILoading") {
   f.Field("img_Filler", &UILoading::img_Filler);
   f.Field("txt_Percentage", &UILoading::txt_Percentage);
 }
-SK_UI_METHOD(UILoading, LoadScene);
+SK_REGISTRATION(UILoadingMethods) {
+  SK_UI_METHOD(UILoading, LoadScene);
+}
 
 void UILoading::Init() {
   Ads::ShowInterstitial();

@@ -21,18 +21,20 @@ SK_COMPONENT(UIMain, "UIMain") {
   f.Field("lnk_MoreGames", &UIMain::lnk_MoreGames);
   f.Field("lnk_Privacy", &UIMain::lnk_Privacy);
 }
-SK_UI_METHOD(UIMain, OnPlay);
-SK_UI_METHOD(UIMain, OnStore);
-SK_UI_METHOD(UIMain, OnRateUs);
-SK_UI_METHOD(UIMain, OnMoreGames);
-SK_UI_METHOD(UIMain, OnPrivacy);
-SK_UI_METHOD(UIMain, OnSetting);
-SK_UI_METHOD(UIMain, OnYes);
-SK_UI_METHOD(UIMain, OnNo);
-SK_UI_METHOD(UIMain, OnFreeCash);
-SK_UI_METHOD(UIMain, ToggleBtwMainAndWeaponScreenObjects);
-SK_UI_METHOD(UIMain, CallBackFreeGift);
-SK_UI_METHOD(UIMain, GiveRewardPerkPoints);
+SK_REGISTRATION(UIMainMethods) {
+  SK_UI_METHOD(UIMain, OnPlay);
+  SK_UI_METHOD(UIMain, OnStore);
+  SK_UI_METHOD(UIMain, OnRateUs);
+  SK_UI_METHOD(UIMain, OnMoreGames);
+  SK_UI_METHOD(UIMain, OnPrivacy);
+  SK_UI_METHOD(UIMain, OnSetting);
+  SK_UI_METHOD(UIMain, OnYes);
+  SK_UI_METHOD(UIMain, OnNo);
+  SK_UI_METHOD(UIMain, OnFreeCash);
+  SK_UI_METHOD(UIMain, ToggleBtwMainAndWeaponScreenObjects);
+  SK_UI_METHOD(UIMain, CallBackFreeGift);
+  SK_UI_METHOD(UIMain, GiveRewardPerkPoints);
+}
 
 namespace {
 using GC = GameConfiguration;

@@ -24,17 +24,19 @@ SK_COMPONENT(UIManager, "UIManager") {
   f.Field("btn_AutoAim", &UIManager::btn_AutoAim);
   f.Field("menu", &UIManager::menu);
 }
-SK_UI_METHOD(UIManager, GoBack);
-SK_UI_METHOD(UIManager, DismissPopup);
-SK_UI_METHOD(UIManager, CheckIsFromGamePlay);
-SK_UI_METHOD(UIManager, InitCoins);
-SK_UI_METHOD(UIManager, OnSound);
-SK_UI_METHOD(UIManager, OnMusic);
-SK_UI_METHOD(UIManager, OnAutoShoot);
-SK_UI_METHOD(UIManager, OnAutoAim);
-SK_UI_METHOD(UIManager, OnVlaueChanged);
-SK_UI_METHOD(UIManager, OnEnvironment);
-SK_UI_METHOD(UIManager, OnMode);
+SK_REGISTRATION(UIManagerMethods) {
+  SK_UI_METHOD(UIManager, GoBack);
+  SK_UI_METHOD(UIManager, DismissPopup);
+  SK_UI_METHOD(UIManager, CheckIsFromGamePlay);
+  SK_UI_METHOD(UIManager, InitCoins);
+  SK_UI_METHOD(UIManager, OnSound);
+  SK_UI_METHOD(UIManager, OnMusic);
+  SK_UI_METHOD(UIManager, OnAutoShoot);
+  SK_UI_METHOD(UIManager, OnAutoAim);
+  SK_UI_METHOD(UIManager, OnVlaueChanged);
+  SK_UI_METHOD(UIManager, OnEnvironment);
+  SK_UI_METHOD(UIManager, OnMode);
+}
 
 namespace {
 using GC = GameConfiguration;

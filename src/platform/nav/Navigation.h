@@ -41,8 +41,8 @@ class Navigation : public EngineSystem {
   /// level geometry of the loaded scenes, in world space.
   using GeometrySource = std::function<void(std::vector<float>& verts, std::vector<int>& tris)>;
   void SetStaticGeometrySource(GeometrySource source);
-  /// The source every new engine's navigation starts with (the layer that knows both the
-  /// collision world and the navigation sets it once for the process).
+  /// The source every new engine's navigation starts with (the app, which knows both the
+  /// collision world and the navigation, sets it once for the process: app/AppLayer.cpp).
   static void SetDefaultStaticGeometrySource(GeometrySource source);
 
   /// Replaces the mesh with one baked from `verts` / `tris` (world space); every enabled agent is

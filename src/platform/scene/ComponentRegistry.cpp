@@ -15,6 +15,7 @@ Tables& TheTables() {
 
 void ComponentRegistry::Add(TypeInfo info) {
   Tables& t = TheTables();
+  if (auto it = t.byName.find(info.name); it != t.byName.end() && it->second.type == info.type) return;
   if (t.byName.count(info.name)) {
     std::fprintf(stderr, "Component type \"%s\" is registered twice; the second registration is ignored.\n", info.name.c_str());
     return;

@@ -7,6 +7,7 @@
 #include <typeindex>
 
 #include "platform/scene/Fields.h"
+#include "platform/scene/Registration.h"
 
 class ComponentRegistry {
  public:
@@ -44,7 +45,9 @@ class ComponentRegistry {
   static void Add(TypeInfo info);
 };
 
-#define SK_COMPONENT(Type, Name)                                                                        \
-  static void SkDescribe_##Type(Fields<Type>& f);                                                      \
-  [[maybe_unused]] static const bool skRegistered_##Type = ComponentRegistry::Register<Type>(Name, &SkDescribe_##Type); \
+/// Next to a component's definition: the name scene files know it by and, in the body that follows,
+/// its fields. Registered when its layer's registration function runs SK_REGISTER(Type).
+#define SK_COMPONENT(Type, Name)                                                      \
+  static void SkDescribe_##Type(Fields<Type>& f);                                    \
+  SK_REGISTRATION(Type) { ComponentRegistry::Register<Type>(Name, &SkDescribe_##Type); } \
   static void SkDescribe_##Type([[maybe_unused]] Fields<Type>& f)

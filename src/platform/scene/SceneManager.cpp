@@ -244,7 +244,14 @@ int SceneManager::RuleBroken(const std::string& file, const std::string& rule) {
   return 1;
 }
 
-void SceneManager::AddDataRule(const std::string& name, DataRule rule) { DataRules().emplace_back(name, std::move(rule)); }
+void SceneManager::AddDataRule(const std::string& name, DataRule rule) {
+  for (auto& [known, existing] : DataRules())
+    if (known == name) {
+      existing = std::move(rule);  // a layer registered again: still one rule of that name
+      return;
+    }
+  DataRules().emplace_back(name, std::move(rule));
+}
 
 int SceneManager::CheckFile(const std::string& path) {
   Engine& engine = Engine::Get();

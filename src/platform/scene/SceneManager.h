@@ -80,6 +80,8 @@ class SceneManager : public EngineSystem {
   /// A data rule of the game (enemy totals against spawn slots, start points, ...), run by
   /// `skirmish --check-scenes` on every scene file once it is built (inactive, nothing awake).
   /// Returns the number of broken rules, each printed to stderr with the file and the rule.
+  /// A layer adds its rules when it registers (see Registration.h); a name added again replaces
+  /// the rule of that name.
   using DataRule = std::function<int(const std::string& file, int sceneId)>;
   static void AddDataRule(const std::string& name, DataRule rule);
 

@@ -71,7 +71,7 @@ void FieldTraits<UiCall>::Read(UiCall& v, const Json& j, LoadContext& ctx, const
   }
   if (!UiMethods::Find(v.component, v.method))
     ctx.Fail(at + "/method", "no method \"" + v.method + "\" of \"" + v.component +
-                                 "\" can be bound (its layer registers them with SK_UI_METHOD)");
+                                 "\" can be bound (its layer registers them with SK_UI_METHOD when it registers)");
   UiCall* target = &v;
   LoadContext* c = &ctx;
   ctx.Defer([target, c, at] {

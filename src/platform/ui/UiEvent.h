@@ -5,8 +5,11 @@
 //   "onClick": [{"object": "GameManager", "component": "GamePlayController", "method": "PauseGame"}]
 //   "onClick": [{"object": "UI", "component": "UIManager", "method": "GoToScreen", "argument": 2}]
 //
-// and, next to the component, `SK_UI_METHOD(GamePlayController, PauseGame);`. A slider's bound
-// method that takes a number and has no "argument" receives the slider's value.
+// and, next to the component, a registration part of its layer that allows the call:
+//
+//   SK_REGISTRATION(GamePlayControllerMethods) { SK_UI_METHOD(GamePlayController, PauseGame); }
+//
+// A slider's bound method that takes a number and has no "argument" receives the slider's value.
 #pragma once
 
 #include <functional>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "platform/scene/Fields.h"
+#include "platform/scene/Registration.h"
 
 /// What a bound call passes on: the "argument" of the scene file, else the event's own value.
 struct UiCallValue {
@@ -60,9 +64,9 @@ class UiMethods {
   static bool Add(const std::string& type, const std::string& method, Call call);
 };
 
-#define SK_UI_METHOD(Type, Method)                                                          \
-  [[maybe_unused]] static const bool skUiMethod_##Type##_##Method =                         \
-      UiMethods::Register<Type>(#Type, #Method, &Type::Method)
+/// Inside a layer's registration (SK_REGISTRATION, see platform/scene/Registration.h): lets scene
+/// files bind `Method` of the component `Type`.
+#define SK_UI_METHOD(Type, Method) UiMethods::Register<Type>(#Type, #Method, &Type::Method)
 
 /// One call bound in a scene file.
 struct UiCall {

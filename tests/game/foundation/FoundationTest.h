@@ -11,6 +11,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneManager.h"
 
 namespace foundation_test {
@@ -27,6 +28,8 @@ class KeptController : public Singleton<KeptController> {};
 class FoundationTest : public ::testing::Test {
  protected:
   FoundationTest() {
+    SK_REGISTER(SceneController);
+    SK_REGISTER(KeptController);
     Assets::SetRoot(SKIRMISH_TEST_DATA "/game/foundation/data");
     previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
   }

@@ -70,7 +70,10 @@ SK_COMPONENT(RecordTable, "RecordTable") {
   f.Field("teams", &RecordTable::teams);
 }
 
-using RecordsTest = FoundationTest;
+class RecordsTest : public FoundationTest {
+ protected:
+  RecordsTest() { SK_REGISTER(RecordTable); }
+};
 
 TEST_F(RecordsTest, SceneFileFillsSlotsLabelAndTeamsAndLeavesTheRestEmpty) {
   ASSERT_TRUE(scenes.LoadScene("Records")) << scenes.lastError()->what();

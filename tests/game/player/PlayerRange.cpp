@@ -13,6 +13,7 @@ namespace player_test {
 SK_COMPONENT(StubSoldier, "StubSoldier") { f.Field("companion", &StubSoldier::companion); }
 
 PlayerRange::PlayerRange() {
+  SK_REGISTER(StubSoldier);
   Assets::SetRoot(SKIRMISH_ASSETS);
   SceneLoader::ClearTemplateCache();
   previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());

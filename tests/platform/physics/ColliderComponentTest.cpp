@@ -46,6 +46,7 @@ const Vec3 kDown{0, -1, 0};
 class PhysicsArena : public testing::Test {
  protected:
   PhysicsArena() {
+    SK_REGISTER(TriggerProbe);
     Assets::SetRoot(SKIRMISH_TEST_DATA "/platform/physics/data");
     SceneLoader::ClearTemplateCache();
     EXPECT_TRUE(SceneManager::Get().LoadScene("PhysicsArena"));

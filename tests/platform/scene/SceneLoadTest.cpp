@@ -18,6 +18,7 @@ namespace {
 class SceneLoadTest : public ::testing::Test {
  protected:
   SceneLoadTest() {
+    RegisterTestComponents();
     Assets::SetRoot(SKIRMISH_TEST_DATA "/platform/scene/data");
     SceneLoader::ClearTemplateCache();
   }

@@ -9,3 +9,8 @@ SK_COMPONENT(Probe, "Probe") {
   f.Field("slots", &Probe::slots);
 }
 SK_COMPONENT(RandomWalker, "RandomWalker") {}
+
+void RegisterTestComponents() {
+  SK_REGISTER(Probe);
+  SK_REGISTER(RandomWalker);
+}

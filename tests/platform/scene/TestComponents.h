@@ -36,3 +36,6 @@ class RandomWalker : public Behaviour {
     transform()->Translate(Vec3{Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)} * 0.1f, true);
   }
 };
+
+/// Lets scene files name Probe and RandomWalker.
+void RegisterTestComponents();

@@ -26,9 +26,11 @@ class Counter : public Behaviour {
   void Store(float v) { lastValue = v; }
 };
 SK_COMPONENT(Counter, "Counter") {}
-SK_UI_METHOD(Counter, Count);
-SK_UI_METHOD(Counter, GoTo);
-SK_UI_METHOD(Counter, Store);
+SK_REGISTRATION(CounterMethods) {
+  SK_UI_METHOD(Counter, Count);
+  SK_UI_METHOD(Counter, GoTo);
+  SK_UI_METHOD(Counter, Store);
+}
 
 TEST(WidgetTest, ButtonFiresListenersInOrderOnlyWhileUsable) {
   UiTestScene ui;
@@ -96,7 +98,11 @@ TEST(WidgetTest, SliderClampsRoundsAndNotifiesOnChangeOnly) {
 
 class SceneBindingTest : public testing::Test {
  protected:
-  SceneBindingTest() { Assets::SetRoot(SKIRMISH_ASSETS); }
+  SceneBindingTest() {
+    SK_REGISTER(Counter);
+    SK_REGISTER(CounterMethods);
+    Assets::SetRoot(SKIRMISH_ASSETS);
+  }
   ~SceneBindingTest() override { Assets::SetRoot("assets"); }
   std::string Write(const std::string& name, const std::string& text) {
     return folder.Write(name + ".json", text);

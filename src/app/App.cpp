@@ -1,5 +1,7 @@
 // skirmish: the command line, the headless runner and (when built) the window loop.
 // Runs the fixed 60 Hz simulation; a headless run ends with one summary line on stdout.
+#include "app/App.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppLayer.h"
 #include "app/CommandLine.h"
 #include "app/GameOptions.h"
 #include "app/Options.h"
@@ -71,7 +74,8 @@ std::string DefaultAssets(const char* argv0) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunApp(int argc, char** argv) {
+  RegisterLayers();
   Options opt;
   if (std::optional<int> done = ReadCommandLine(std::vector<std::string>(argv, argv + argc), opt, std::cout, std::cerr))
     return *done;
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
   // Navigation from the start, so each scene's mesh is baked while it loads, not in the middle of
   // play when the first soldier asks for it.
   engine.GetSystem<Navigation>();
+  ConnectBridges(engine);
   SceneManager& scenes = SceneManager::Get();
   if ((tape || !opt.record.empty()) && !opt.scene.empty() && scenes.BuildIndexOf(opt.scene) < 0) {
     std::fprintf(stderr, "skirmish: a recording names its scene from assets/scenes/build.json; \"%s\" is not there\n",

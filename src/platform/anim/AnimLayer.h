@@ -1,0 +1,6 @@
+// The animation layer's part of the scene vocabulary: the animator.
+#pragma once
+
+/// Registers this layer's components. Called once per process, after the layers below it (the
+/// app does so in layer order); calling it again changes nothing.
+void RegisterAnimLayer();

@@ -1,0 +1,7 @@
+// The physics layer's part of the scene vocabulary: colliders, the rigidbody marker and the
+// character controller.
+#pragma once
+
+/// Registers this layer's components. Called once per process, after the layers below it (the
+/// app does so in layer order); calling it again changes nothing.
+void RegisterPhysicsLayer();
