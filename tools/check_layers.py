@@ -9,7 +9,8 @@ Every file under src/ belongs to the layer of its nearest folder on the table. T
   layer reaching up), or a file reaches a forbidden layer or library through the headers it
   includes (a game file that includes a kit header that includes a renderer header);
 - a component or registration part (SK_COMPONENT, SK_REGISTRATION) is never registered by its
-  layer (SK_REGISTER), or a layer's registration function is not called by the app.
+  layer (SK_REGISTER), a file registers from a static initialiser, or a layer's registration
+  function is not called by the app.
 
 Usage: tools/check_layers.py [--root DIR]   (DIR holds src/; default: this repository)
 Prints one line per fault, "FILE:LINE: what is wrong; how to fix it", and exits 1 if there is one.
@@ -125,6 +126,7 @@ class Checker:
         self.faults = list(self.table.faults)
         self.includes = {}  # rel path -> [(line, kind, target rel path or header)]
         self.reported = set()  # (header, line) already reported by check_reach
+        self.unlisted = set()  # folders on no line, reported once
         self.files = []
         for folder, dirs, names in os.walk(self.src):
             dirs.sort()
@@ -172,8 +174,11 @@ class Checker:
         t = self.table
         layer = t.layer_of(rel)
         if layer is None:
-            self.fault(rel, 1, f"src/{os.path.dirname(rel)} is on no line of src/layers.txt; "
-                               "add a line naming the layers it may use")
+            folder = os.path.dirname(rel)
+            if folder not in self.unlisted:
+                self.unlisted.add(folder)
+                self.fault(rel, 1, f"src/{folder} is on no line of src/layers.txt; add a line naming the layers "
+                                   "it may use")
             return
         for number, kind, target in self.read_includes(rel):
             if kind == "missing":
@@ -232,23 +237,30 @@ class Checker:
         registered = {}  # layer -> set of parts
         part = re.compile(r"^\s*(SK_COMPONENT|SK_REGISTRATION)\((\w+)")
         register = re.compile(r"\bSK_REGISTER\((\w+)\)")
+        static_init = re.compile(r"^\s*(\[\[maybe_unused\]\]\s*)?(static\s+)?(const\s+)?bool\s+\w+\s*=")
+        registers = re.compile(r"AddDataRule|ComponentRegistry::Register|UiMethods::Register")
         for rel in self.files:
             layer = self.table.layer_of(rel)
             if layer is None:
                 continue
             with open(os.path.join(self.src, rel), encoding="utf-8", errors="replace") as f:
-                in_macro = False
-                for number, line in enumerate(f, 1):
-                    code = line.split("//", 1)[0]
-                    directive = in_macro or code.lstrip().startswith("#")
-                    in_macro = directive and code.rstrip().endswith("\\")
-                    if directive:
-                        continue
-                    m = part.match(code)
-                    if m:
-                        defined.setdefault(layer, []).append((m.group(2), rel, number))
-                    for r in register.findall(code):
-                        registered.setdefault(layer, set()).add(r)
+                lines = [line.split("//", 1)[0] for line in f]
+            in_macro = False
+            for number, code in enumerate(lines, 1):
+                directive = in_macro or code.lstrip().startswith("#")
+                in_macro = directive and code.rstrip().endswith("\\")
+                if directive:
+                    continue
+                # The initialiser of a namespace-scope flag, with the few lines of a lambda after it.
+                if static_init.match(code) and registers.search("".join(lines[number - 1:number + 3])):
+                    self.fault(rel, number, "registers from a static initialiser, which a static library "
+                                            "drops; put it in an SK_REGISTRATION part that the layer's "
+                                            "registration function names")
+                m = part.match(code)
+                if m:
+                    defined.setdefault(layer, []).append((m.group(2), rel, number))
+                for r in register.findall(code):
+                    registered.setdefault(layer, set()).add(r)
         for layer, parts in defined.items():
             for name, rel, number in parts:
                 if name not in registered.get(layer, set()):

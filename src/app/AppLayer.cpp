@@ -6,6 +6,7 @@
 #include "game/npc/NpcLayer.h"
 #include "game/player/PlayerLayer.h"
 #include "game/store/StoreLayer.h"
+#include "game/tdm/TdmLayer.h"
 #include "game/ui/GameUiLayer.h"
 #include "kit/CameraRig.h"
 #include "kit/KitLayer.h"
@@ -47,6 +48,7 @@ void RegisterLayers() {
   RegisterNpcLayer();
   RegisterPlayerLayer();
   RegisterGameplayLayer();
+  RegisterTdmLayer();
   RegisterAppLayer();
 }
 

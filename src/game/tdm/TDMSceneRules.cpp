@@ -4,6 +4,7 @@
 // exactly one, on its TDMTeams screen, which stops it when the screen is left.
 #include "game/tdm/TDMTeams.h"
 #include "game/ui/UIManager.h"
+#include "platform/scene/Registration.h"
 #include "platform/scene/SceneManager.h"
 
 namespace {
@@ -28,6 +29,6 @@ int CheckRoster(const std::string& file, int sceneId) {
                                              "leaves the screen is still carried into the match");
   return broken;
 }
-
-[[maybe_unused]] const bool registered = (SceneManager::AddDataRule("team deathmatch roster", CheckRoster), true);
 }  // namespace
+
+SK_REGISTRATION(TDMSceneRules) { SceneManager::AddDataRule("team deathmatch roster", CheckRoster); }

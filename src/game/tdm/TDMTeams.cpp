@@ -21,8 +21,10 @@ SK_COMPONENT(TDMTeams, "TDMTeams") {
   f.Field("txt_Dtails", &TDMTeams::txt_Dtails);
   f.Field("timer", &TDMTeams::timer);
 }
-SK_UI_METHOD(TDMTeams, Init);
-SK_UI_METHOD(TDMTeams, StopAssigning);
+SK_REGISTRATION(TDMTeamsMethods) {
+  SK_UI_METHOD(TDMTeams, Init);
+  SK_UI_METHOD(TDMTeams, StopAssigning);
+}
 
 namespace {
 using GC = GameConfiguration;

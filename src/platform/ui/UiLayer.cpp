@@ -11,4 +11,5 @@ void RegisterUiLayer() {
   SK_REGISTER(RectTransform);
   SK_REGISTER(Slider);
   SK_REGISTER(Text);
+  SK_REGISTER(VerticalLayoutGroup);
 }

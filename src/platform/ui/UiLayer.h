@@ -1,5 +1,5 @@
 // The UI layer's part of the scene vocabulary: rectangles, canvases, pictures, texts, panels,
-// buttons and sliders.
+// buttons, sliders and vertical stacks.
 #pragma once
 
 /// Registers this layer's components. Called once per process, after the layers below it (the
