@@ -27,9 +27,9 @@ void FullLevelOfTwenty(benchmark::State& state) {
   Log::SetPrintLevel(LogLevel::Error);
   Assets::SetRoot(SKIRMISH_ASSETS);
   DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-mission-bench").string());
-  auto previous = Prefs::SetCurrent(Prefs::OpenInMemory());
   {
     Engine engine;
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
     GameConfiguration::SetintegerGameValue(GameConfiguration::gameSelectedLevelKey, 20);
     GameConfiguration::SetintegerGameValue(GameConfiguration::gameModeKey, 2);
@@ -48,7 +48,6 @@ void FullLevelOfTwenty(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
   }
-  Prefs::SetCurrent(std::move(previous));
 }
 BENCHMARK(FullLevelOfTwenty)->Unit(benchmark::kMicrosecond);
 
@@ -69,9 +68,9 @@ void FirstPlayOfLevelTwenty(benchmark::State& state) {
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder);
     DataFolder::SetPath(folder.string());
-    auto previous = Prefs::SetCurrent(Prefs::OpenInMemory());
     {
       Engine engine;
+      Prefs::SetCurrent(Prefs::OpenInMemory());
       if (state.range(0) == 1) engine.GetSystem<Navigation>();
       engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
       GameConfiguration::SetintegerGameValue(GameConfiguration::gameSelectedLevelKey, 20);
@@ -89,7 +88,6 @@ void FirstPlayOfLevelTwenty(benchmark::State& state) {
         ++steps;
       }
     }
-    Prefs::SetCurrent(std::move(previous));
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

@@ -82,14 +82,13 @@ void MakePlayer(Engine& engine, Vec3 feet) {
 
 struct Arena {
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<Prefs> previousPrefs;
   std::vector<Ref<AI>> soldiers;
 
   explicit Arena(int n) {
     Log::SetPrintLevel(LogLevel::Error);
     Assets::SetRoot(SKIRMISH_ASSETS);
-    previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
     engine = std::make_unique<Engine>();
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(42);
     Navigation::Get().SetCacheUse(NavCacheUse::Ignore);
     MakeGround(*engine, ArenaSide(n));
@@ -108,10 +107,7 @@ struct Arena {
     // Start-up, the first look around and the first contact.
     for (int f = 0; f < 240; ++f) Step();
   }
-  ~Arena() {
-    engine.reset();
-    Prefs::SetCurrent(std::move(previousPrefs));
-  }
+  ~Arena() { engine.reset(); }
   void Step() {
     engine->Step();
     // The recording mixer keeps every sound played; a headless fight would pile them up.

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/foundation/GameConfiguration.h"
+#include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -51,16 +52,16 @@ void BM_PrefsIncrement(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsIncrement);
 
-/// What game code runs for every coin change: the store front over the process-wide store.
+/// What game code runs for every coin change: the store front over the engine's store.
 void BM_GameConfigurationIncrement(benchmark::State& state) {
   BenchFolder folder;
-  auto previous = Prefs::SetCurrent(Prefs::Open(folder.File("prefs.db")));
+  Engine engine;  // gone before the folder, so the file is closed first
+  Prefs::SetCurrent(Prefs::Open(folder.File("prefs.db")));
   GameConfiguration::SetintegerGameValue(GameConfiguration::gameGoldKey, 0);
   for (auto _ : state) GameConfiguration::SetVariableIntegerGameValue(GameConfiguration::gameGoldKey, 1);
   state.SetItemsProcessed(state.iterations());
   if (GameConfiguration::GetGameIntegerGameValue(GameConfiguration::gameGoldKey) != static_cast<int>(state.iterations()))
     state.SkipWithError("lost an increment");
-  Prefs::SetCurrent(std::move(previous));  // closes the file before its folder goes
 }
 BENCHMARK(BM_GameConfigurationIncrement);
 
@@ -79,14 +80,14 @@ BENCHMARK(BM_PrefsRead);
 
 void BM_GameConfigurationRead(benchmark::State& state) {
   BenchFolder folder;
-  auto previous = Prefs::SetCurrent(Prefs::Open(folder.File("prefs.db")));
+  Engine engine;
+  Prefs::SetCurrent(Prefs::Open(folder.File("prefs.db")));
   GameConfiguration::SetFloatGameValue(GameConfiguration::gameSensitivityKey, 3.0f);
   double sum = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(sum += GameConfiguration::GetFloatGameKeyValue(GameConfiguration::gameSensitivityKey));
   state.SetItemsProcessed(state.iterations());
   if (sum != 3.0 * static_cast<double>(state.iterations())) state.SkipWithError("read a wrong value");
-  Prefs::SetCurrent(std::move(previous));
 }
 BENCHMARK(BM_GameConfigurationRead);
 

@@ -168,7 +168,6 @@ World& TheWorld() {
     Log::SetPrintLevel(LogLevel::Error);
     Assets::SetRoot(SKIRMISH_ASSETS);
     DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-render-bench").string());
-    Prefs::SetCurrent(Prefs::OpenInMemory());
     w.window = std::make_unique<Window>();
     WindowOptions o;
     o.width = Width;
@@ -180,6 +179,7 @@ World& TheWorld() {
       return w;
     }
     w.engine = std::make_unique<Engine>();
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     BuildLevel(*w.engine);
     BuildBare(w);
     if (const char* shot = std::getenv("SKIRMISH_BENCH_SHOT")) RenderScreenshot(shot, Width, Height);

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsCommand.h"
 
@@ -33,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       words.back() += static_cast<char>(data[i]);
   }
-  auto previous = Prefs::SetCurrent(Prefs::OpenInMemory());
+  Engine engine;  // holds the command's store
+  Prefs::SetCurrent(Prefs::OpenInMemory());
   std::ostringstream out, err;
   // Twice on the same store, so a value set by the first run is read back by the second.
   int code = Run(words, out, err);
   // A run that went on without a command is one that would have started the game: only options.
   if (code < -1 || code > 3) __builtin_trap();
   Run({"prefs", "list"}, out, err);
-  Prefs::SetCurrent(std::move(previous));
   return 0;
 }

@@ -142,7 +142,12 @@ int RunApp(int argc, char** argv) {
   if (!opt.dataDir.empty()) DataFolder::SetPath(opt.dataDir);
   if (opt.verbose) Log::SetPrintLevel(LogLevel::Debug);
 
-  if (opt.command) return opt.command();
+  if (opt.command) {
+    // A command (prefs list/get/set) works on the store as the game would, so it runs in an
+    // engine of its own that holds it.
+    Engine engine;
+    return opt.command();
+  }
   if (opt.checkScenes) return CheckScenes();
   // Refused before the game options are stored: a run that cannot start changes nothing.
   std::error_code ec0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsCommand.h"
 
@@ -122,9 +123,8 @@ TEST(CommandLineReadTest, HelpIsGeneratedForTheGameAndEachCommand) {
 
 class PrefsWordsTest : public testing::Test {
  protected:
-  void SetUp() override { previous = Prefs::SetCurrent(Prefs::OpenInMemory()); }
-  void TearDown() override { Prefs::SetCurrent(std::move(previous)); }
-  std::unique_ptr<Prefs> previous;
+  void SetUp() override { Prefs::SetCurrent(Prefs::OpenInMemory()); }
+  Engine engine;  // holds the store the commands work on, as the command line's own engine does
 };
 
 TEST_F(PrefsWordsTest, EachCommandTakesItsWordsOrIsRefusedBeforeTouchingTheStore) {

@@ -31,11 +31,16 @@ Engine::~Engine() {
   objects_.clear();
   systems_.clear();
   // Newest first: a service made while another was being made may lean on it.
-  while (!services_.empty()) {
-    ServicePtr gone = std::move(services_.back().ptr);
-    services_.pop_back();
+  while (!serviceOrder_.empty()) {
+    ServicePtr gone = std::move(services_[serviceOrder_.back()]);
+    serviceOrder_.pop_back();
   }
   g_engine = nullptr;
+}
+
+std::size_t engine_detail::NewServiceIndex() {
+  static std::size_t next = 0;  // counts service types, not engines: see ServiceIndex
+  return next++;
 }
 
 Engine& Engine::Get() {

@@ -3,14 +3,29 @@
 // their own. Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
+
+namespace engine_detail {
+/// The next free place in the engines' service tables.
+std::size_t NewServiceIndex();
+/// The place of service type T in every engine's table, handed out once per type on its first
+/// use. It names a type, not an engine's state, so the same number serves every engine; looking a
+/// service up is then an index, which the random source and the store, asked many times a frame,
+/// need.
+template <class T>
+std::size_t ServiceIndex() {
+  static const std::size_t index = NewServiceIndex();
+  return index;
+}
+}  // namespace engine_detail
 
 /// A subsystem that joins the frame at fixed points (input, scene switching, movement).
 class EngineSystem {
@@ -154,26 +169,26 @@ class Engine {
   }
   template <class T>
   T* FindService() const {
-    for (auto& s : services_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
-    return nullptr;
+    const std::size_t i = engine_detail::ServiceIndex<T>();
+    return i < services_.size() ? static_cast<T*>(services_[i].get()) : nullptr;
   }
   /// Installs (or replaces) this engine's instance of T, e.g. a test's own store.
   template <class T>
   T& SetService(std::unique_ptr<T> service) {
     T& ref = *service;
     DropService<T>();
-    services_.push_back({std::type_index(typeid(T)), ServicePtr(service.release(), [](void* p) { delete static_cast<T*>(p); })});
+    const std::size_t i = engine_detail::ServiceIndex<T>();
+    if (services_.size() <= i) services_.resize(i + 1);
+    services_[i] = ServicePtr(service.release(), ServiceDeleter{[](void* p) { delete static_cast<T*>(p); }});
+    serviceOrder_.push_back(i);
     return ref;
   }
   template <class T>
   void DropService() {
-    for (auto it = services_.begin(); it != services_.end(); ++it)
-      if (it->type == std::type_index(typeid(T))) {
-        ServicePtr gone = std::move(it->ptr);  // destroyed after it left the table
-        services_.erase(it);
-        return;
-      }
+    const std::size_t i = engine_detail::ServiceIndex<T>();
+    if (i >= services_.size() || !services_[i]) return;
+    ServicePtr gone = std::move(services_[i]);  // destroyed after it left the table
+    serviceOrder_.erase(std::find(serviceOrder_.begin(), serviceOrder_.end(), i));
   }
 
   // --- quitting ---
@@ -225,12 +240,13 @@ class Engine {
   uint64_t callSequence_ = 0;
   RoutineTask* currentTask_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  using ServicePtr = std::unique_ptr<void, void (*)(void*)>;
-  struct ServiceSlot {
-    std::type_index type;
-    ServicePtr ptr;
+  struct ServiceDeleter {
+    void (*destroy)(void*) = nullptr;
+    void operator()(void* p) const { destroy(p); }
   };
-  std::vector<ServiceSlot> services_;
+  using ServicePtr = std::unique_ptr<void, ServiceDeleter>;
+  std::vector<ServicePtr> services_;  // by engine_detail::ServiceIndex; empty where unused
+  std::vector<std::size_t> serviceOrder_;  // the places in use, oldest first
   std::vector<SceneInfo> scenes_;
   int nextSceneId_ = 1;
   int activeScene_ = 0;

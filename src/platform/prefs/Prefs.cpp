@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 static_assert(sizeof(int) == 4, "stored integers are 32-bit");
@@ -223,10 +224,12 @@ struct StatementUse {
   }
 };
 
-std::unique_ptr<Prefs>& CurrentSlot() {
-  static std::unique_ptr<Prefs> current;
-  return current;
-}
+// The running engine's store: opened on first use, closed with the engine.
+struct CurrentStore {
+  std::unique_ptr<Prefs> store;
+};
+
+std::unique_ptr<Prefs>& CurrentSlot() { return Engine::Get().Service<CurrentStore>().store; }
 
 }  // namespace
 
@@ -287,8 +290,9 @@ Prefs& Prefs::Current() {
 }
 
 std::unique_ptr<Prefs> Prefs::SetCurrent(std::unique_ptr<Prefs> store) {
-  std::unique_ptr<Prefs> previous = std::move(CurrentSlot());
-  CurrentSlot() = std::move(store);
+  std::unique_ptr<Prefs>& current = CurrentSlot();
+  std::unique_ptr<Prefs> previous = std::move(current);
+  current = std::move(store);
   return previous;
 }
 

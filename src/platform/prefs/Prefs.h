@@ -47,11 +47,12 @@ class Prefs {
   /// An empty store that lives in memory only; for tests and tools.
   static std::unique_ptr<Prefs> OpenInMemory();
 
-  /// The process-wide store the game's accessors use. Opens `DefaultPath()` on first use, so the
-  /// data folder must be set (from --data-dir) before the first call.
+  /// The running engine's store, which the game's accessors use. Opens `DefaultPath()` on first
+  /// use in each engine, so the data folder must be set (from --data-dir) before the first call;
+  /// the store closes with its engine. Code that runs without an engine opens its own store.
   static Prefs& Current();
-  /// Replaces the process-wide store and returns the previous one (empty if none was open yet).
-  /// Passing nullptr makes the next `Current()` open the default file again.
+  /// Replaces the running engine's store and returns the previous one (empty if none was open
+  /// yet). Passing nullptr makes the next `Current()` open the default file again.
   static std::unique_ptr<Prefs> SetCurrent(std::unique_ptr<Prefs> store);
   /// DataFolder::File("prefs.db").
   static std::string DefaultPath();

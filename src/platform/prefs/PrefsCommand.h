@@ -1,6 +1,7 @@
 // The maintenance command `skirmish prefs ...`: lets a player inspect or repair the saved
 // preferences, and lets tests prepare a state. The app's command line reads the words; these run
-// them on Prefs::Current(), so the data folder (from --data-dir) must be set before.
+// them on Prefs::Current(), the running engine's store, so they run inside an engine (the command
+// line makes one for them) and the data folder (from --data-dir) must be set before.
 #pragma once
 
 #include <iosfwd>

@@ -73,7 +73,6 @@ class NativeAdCardTest : public testing::Test {
       network().SetUnitConfig(kind, {1.0f, 1.0f, 1.0f});
     network().SetCreatives(AdKind::Native, {Arena()});
   }
-  ~NativeAdCardTest() override { Prefs::SetCurrent(nullptr); }
 
   LocalAdNetwork& network() { return engine.GetSystem<AdNetworkSystem>().network(); }
 

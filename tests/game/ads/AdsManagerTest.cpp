@@ -47,7 +47,6 @@ class AdsManagerTest : public testing::Test {
     std::ofstream(folder + "/Next.json") << R"({"objects": [{"name": "Menu"}]})";
   }
   ~AdsManagerTest() override {
-    Prefs::SetCurrent(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

@@ -31,13 +31,11 @@ class FoundationTest : public ::testing::Test {
     SK_REGISTER(SceneController);
     SK_REGISTER(KeptController);
     Assets::SetRoot(SKIRMISH_TEST_DATA "/game/foundation/data");
-    previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
   }
-  ~FoundationTest() override { Prefs::SetCurrent(std::move(previousPrefs)); }
 
   Engine engine;
   SceneManager& scenes = SceneManager::Get();
-  std::unique_ptr<Prefs> previousPrefs;
 };
 
 }  // namespace foundation_test

@@ -34,7 +34,7 @@ class EnemySpawnerTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "sk-spawner-XXXXXX").string();
     folder = mkdtemp(pattern.data()) ? pattern : std::string();
     Assets::SetRoot(SKIRMISH_ASSETS);
-    previous = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     std::ofstream(folder + "/Spawning.json") << kScene;
     SceneManager::Get().SetBuildList({folder + "/Spawning.json"});
     EXPECT_TRUE(SceneManager::Get().LoadScene(0));
@@ -42,14 +42,12 @@ class EnemySpawnerTest : public ::testing::Test {
     slot = engine.FindPath("Slot")->transform();
   }
   ~EnemySpawnerTest() override {
-    Prefs::SetCurrent(std::move(previous));
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
   int Routes() const { return static_cast<int>(engine.FindObjectsOfType<WaypointSet>(true).size()); }
 
   std::string folder;
-  std::unique_ptr<Prefs> previous;
   Engine engine;
   EnemySpawner* spawner = nullptr;
   Transform* slot = nullptr;

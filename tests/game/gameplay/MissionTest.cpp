@@ -33,13 +33,10 @@ class MissionTest : public ::testing::Test {
  protected:
   MissionTest() {
     Assets::SetRoot(SKIRMISH_ASSETS);
-    previous = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();  // first-run values
   }
-  ~MissionTest() override {
-    Time::SetTimeScale(1);
-    Prefs::SetCurrent(std::move(previous));
-  }
+  ~MissionTest() override { Time::SetTimeScale(1); }
 
   /// Loads GamePlay0 for `level` of `mode`; `adjust` may change the scene's data before the start step.
   GamePlayController& Start(int level, int mode, const std::function<void(GamePlayController&)>& adjust = {}) {
@@ -68,7 +65,6 @@ class MissionTest : public ::testing::Test {
   bool Shown(const Ref<SceneObject>& o) const { return o && o->activeSelf(); }
   int Coins() const { return GC::GetGameIntegerGameValue(GC::gameGoldKey); }
 
-  std::unique_ptr<Prefs> previous;
   Engine engine;
   GamePlayController* gc = nullptr;
 };

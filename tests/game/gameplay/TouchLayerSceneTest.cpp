@@ -21,14 +21,13 @@ class TouchLayerSceneTest : public ::testing::TestWithParam<const char*> {
   TouchLayerSceneTest() {
     Assets::SetRoot(SKIRMISH_ASSETS);
     Canvas::SetScreenSize({1280, 720});
-    previous = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
     GameConfiguration::SetintegerGameValue(GameConfiguration::gameAutoShootKey, 0);  // fire buttons shown
   }
   ~TouchLayerSceneTest() override {
     Time::SetTimeScale(1);
     InputState::Current() = {};
-    Prefs::SetCurrent(std::move(previous));
   }
 
   static Vec2 ScreenCentre(SceneObject& o) {
@@ -39,7 +38,6 @@ class TouchLayerSceneTest : public ::testing::TestWithParam<const char*> {
     return r.center();
   }
 
-  std::unique_ptr<Prefs> previous;
   Engine engine;
 };
 

@@ -88,7 +88,7 @@ class NpcArena : public ::testing::Test {
   NpcArena() {
     Assets::SetRoot(SKIRMISH_ASSETS);
     SceneLoader::ClearTemplateCache();
-    previousPrefs_ = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(20240611);
     GameConfiguration::isTDM = false;
     KitHooks::soldiers = nullptr;
@@ -99,7 +99,6 @@ class NpcArena : public ::testing::Test {
     MissionEvents::Unregister(&mission);
     KitHooks::soldiers = nullptr;
     GameConfiguration::isTDM = false;
-    Prefs::SetCurrent(std::move(previousPrefs_));
   }
 
   /// Loads tests/game/npc/data/<arena>.json and bakes its navigation mesh.
@@ -181,7 +180,6 @@ class NpcArena : public ::testing::Test {
   NpcRoster* roster = nullptr;
 
  private:
-  std::unique_ptr<Prefs> previousPrefs_;
 };
 
 }  // namespace npc_test

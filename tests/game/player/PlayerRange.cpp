@@ -16,7 +16,7 @@ PlayerRange::PlayerRange() {
   SK_REGISTER(StubSoldier);
   Assets::SetRoot(SKIRMISH_ASSETS);
   SceneLoader::ClearTemplateCache();
-  previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
+  Prefs::SetCurrent(Prefs::OpenInMemory());
   InputState::Current() = {};
   Random::Seed(11);
   KitHooks::player = &mission;
@@ -28,7 +28,6 @@ PlayerRange::PlayerRange() {
 PlayerRange::~PlayerRange() {
   KitHooks::player = nullptr;
   InputState::Current() = {};
-  Prefs::SetCurrent(std::move(previousPrefs));
 }
 
 void PlayerRange::Load(const std::function<void()>& beforeStart) {

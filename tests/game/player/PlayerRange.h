@@ -75,7 +75,6 @@ class PlayerRange : public ::testing::Test {
   float CameraYaw() const;
   float CameraPitch() const;
 
-  std::unique_ptr<Prefs> previousPrefs;
   MissionDouble mission;
   Engine engine;
   SceneManager& scenes = SceneManager::Get();

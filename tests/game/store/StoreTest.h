@@ -26,14 +26,13 @@ class StoreTest : public testing::Test {
  protected:
   StoreTest() {
     Assets::SetRoot(SKIRMISH_ASSETS);
-    previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     // The systems exist before the first scene switch walks them.
     SceneManager::Get();
     AudioMixer::Get();
     UiEventSystem::Get();
     engine.GetSystem<AdNetworkSystem>();
   }
-  ~StoreTest() override { Prefs::SetCurrent(std::move(previousPrefs)); }
 
   /// Loads a scene of the test data and runs one frame, so every component has started.
   void Load(const std::string& file) {
@@ -89,7 +88,6 @@ class StoreTest : public testing::Test {
 
   Engine engine;
   SceneManager& scenes = SceneManager::Get();
-  std::unique_ptr<Prefs> previousPrefs;
 };
 
 inline std::ostream& operator<<(std::ostream& os, UIScreenType t) { return os << UIScreenTypeName(t); }

@@ -157,20 +157,16 @@ TEST(UiMoneyRestartTest, ProgressSurvivesRestartingTheGame) {
   TempFolder folder;
   const std::string file = folder.File("prefs.db");
   Assets::SetRoot(SKIRMISH_ASSETS);
-  std::unique_ptr<Prefs> previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
   auto session = [&](const std::function<void(Engine&)>& play) {
+    Engine engine;  // its store, and the file, close with it
     Prefs::SetCurrent(Prefs::Open(file));
-    {
-      Engine engine;
-      SceneManager::Get();
-      AudioMixer::Get();
-      UiEventSystem::Get();
-      FixLoads(engine);
-      ASSERT_TRUE(SceneManager::Get().LoadScene(DataFile("FreeCoins.json")));
-      engine.RunSeconds(1.5f);
-      play(engine);
-    }
-    Prefs::SetCurrent(Prefs::OpenInMemory());  // closes the file
+    SceneManager::Get();
+    AudioMixer::Get();
+    UiEventSystem::Get();
+    FixLoads(engine);
+    ASSERT_TRUE(SceneManager::Get().LoadScene(DataFile("FreeCoins.json")));
+    engine.RunSeconds(1.5f);
+    play(engine);
   };
   auto press = [](Engine& engine, const char* pack) {
     engine.FindPath(std::string("UI Root/Store/Packs/") + pack + "/Button")->GetComponent<Button>()->Press();
@@ -201,8 +197,6 @@ TEST(UiMoneyRestartTest, ProgressSurvivesRestartingTheGame) {
     EXPECT_EQ(info(engine, "Triple"), " 0/3");
     EXPECT_EQ(GC::GetGameIntegerGameValue(GC::gameGoldKey), coinsBefore + 500);
   });
-
-  Prefs::SetCurrent(std::move(previousPrefs));
 }
 
 }  // namespace

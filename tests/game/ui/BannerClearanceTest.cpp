@@ -30,11 +30,9 @@ class ShippedScreens : public testing::TestWithParam<const char*> {
  protected:
   ShippedScreens() {
     Assets::SetRoot(SKIRMISH_ASSETS);
-    previous = Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
   }
-  ~ShippedScreens() override { Prefs::SetCurrent(std::move(previous)); }
-  std::unique_ptr<Prefs> previous;
   Engine engine;
 };
 

@@ -41,7 +41,8 @@ class MenuTest : public ::testing::Test {
     GameConfiguration::isTDM = false;
   }
   ~MenuTest() override {
-    Prefs::SetCurrent(nullptr);
+    // A test may have put a store file in the folder; it closes before the folder goes.
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

@@ -255,7 +255,6 @@ namespace {
 class ScreenMapTest : public ::testing::Test {
  protected:
   ScreenMapTest() { Prefs::SetCurrent(Prefs::OpenInMemory()); }
-  ~ScreenMapTest() override { Prefs::SetCurrent(nullptr); }
 
   UIScreen* AddScreen(SceneObject* root, UIScreenType id, bool visible) {
     SceneObject* o = engine.CreateObject(UIScreenTypeName(id));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/TempFolder.h"
 
@@ -12,8 +13,7 @@ namespace {
 
 class PrefsCommandTest : public testing::Test {
  protected:
-  void SetUp() override { previous = Prefs::SetCurrent(Prefs::OpenInMemory()); }
-  void TearDown() override { Prefs::SetCurrent(std::move(previous)); }
+  void SetUp() override { Prefs::SetCurrent(Prefs::OpenInMemory()); }
 
   void Clear() {
     out.str("");
@@ -24,7 +24,7 @@ class PrefsCommandTest : public testing::Test {
   int Set(const std::string& key, PrefType type, const std::string& value) { return Clear(), PrefsSet(key, type, value, err); }
   Prefs& prefs() { return Prefs::Current(); }
 
-  std::unique_ptr<Prefs> previous;
+  Engine engine;  // holds the store the command works on
   std::ostringstream out, err;
 };
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/DataFolder.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/TempFolder.h"
 
@@ -530,20 +531,24 @@ TEST_F(PrefsFileTest, AStoreLockedByAnotherProgramSaysSoOnceAndRemembersWhatWasN
   EXPECT_EQ(Contents(*prefs), Contents(*Prefs::Open(file)));
 }
 
-TEST_F(PrefsFileTest, CurrentOpensTheDataFolderFileOnFirstUse) {
-  auto previous = Prefs::SetCurrent(Prefs::OpenInMemory());
-  Prefs::Current().SetInt("coin", 1);
-  EXPECT_EQ(Prefs::Current().Path(), ":memory:");
-
+TEST_F(PrefsFileTest, EachEngineOpensTheDataFolderFileOnFirstUse) {
   DataFolder::SetPath(folder.path.string());
-  Prefs::SetCurrent(nullptr);
+  {
+    Engine engine;
+    Prefs::SetCurrent(Prefs::OpenInMemory());
+    Prefs::Current().SetInt("coin", 1);
+    EXPECT_EQ(Prefs::Current().Path(), ":memory:");
+    Prefs::SetCurrent(nullptr);
+    EXPECT_EQ(Prefs::Current().Path(), file);
+    EXPECT_EQ(Prefs::Current().GetInt("coin"), 0);
+    Prefs::Current().SetInt("coin", 2);
+    Prefs::SetCurrent(nullptr);
+    EXPECT_EQ(Prefs::Current().GetInt("coin"), 2);
+    Prefs::SetCurrent(Prefs::OpenInMemory());
+  }
+  Engine next;  // the last engine's store, in memory, went with it
   EXPECT_EQ(Prefs::Current().Path(), file);
-  EXPECT_EQ(Prefs::Current().GetInt("coin"), 0);
-  Prefs::Current().SetInt("coin", 2);
-  Prefs::SetCurrent(nullptr);
   EXPECT_EQ(Prefs::Current().GetInt("coin"), 2);
-
-  Prefs::SetCurrent(std::move(previous));
 }
 
 }  // namespace
