@@ -76,7 +76,6 @@ void CreateAndDestroyTemplatedObject(benchmark::State& state) {
         {"name": "ArmL"}, {"name": "ArmR"}, {"name": "LegL"}, {"name": "LegR"},
         {"name": "Gun", "components": [ {"type": "AudioSource"} ]}, {"name": "Marker"} ]} ] })";
   Assets::SetRoot(root.string());
-  SceneLoader::ClearTemplateCache();
   Log::SetPrintLevel(LogLevel::Error);
   Engine engine;
   for (auto _ : state) {

@@ -168,6 +168,9 @@ World& TheWorld() {
     Log::SetPrintLevel(LogLevel::Error);
     Assets::SetRoot(SKIRMISH_ASSETS);
     DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-render-bench").string());
+    // The engine first: the window opened while it runs is the one its screenshots draw into.
+    w.engine = std::make_unique<Engine>();
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     w.window = std::make_unique<Window>();
     WindowOptions o;
     o.width = Width;
@@ -178,8 +181,6 @@ World& TheWorld() {
       w.error = w.window->LastError();
       return w;
     }
-    w.engine = std::make_unique<Engine>();
-    Prefs::SetCurrent(Prefs::OpenInMemory());
     BuildLevel(*w.engine);
     BuildBare(w);
     if (const char* shot = std::getenv("SKIRMISH_BENCH_SHOT")) RenderScreenshot(shot, Width, Height);
@@ -210,7 +211,7 @@ void BareFrame(World& w) {
 
 void BM_SceneFrame(benchmark::State& state) {
   World& w = TheWorld();
-  if (!w.engine) {
+  if (!w.error.empty()) {
     state.SkipWithError(("no GL context: " + w.error).c_str());
     return;
   }
@@ -225,7 +226,7 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(2.0)
 
 void BM_BareLoop(benchmark::State& state) {
   World& w = TheWorld();
-  if (!w.engine) {
+  if (!w.error.empty()) {
     state.SkipWithError(("no GL context: " + w.error).c_str());
     return;
   }
@@ -239,7 +240,7 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(2.0));
 // frame time as a multiple of the bare loop's.
 void BM_OverheadRatio(benchmark::State& state) {
   World& w = TheWorld();
-  if (!w.engine) {
+  if (!w.error.empty()) {
     state.SkipWithError(("no GL context: " + w.error).c_str());
     return;
   }
@@ -265,7 +266,7 @@ BENCHMARK(BM_OverheadRatio)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(3
 // The CPU side alone: walking the scene and describing the frame, without drawing it.
 void BM_DescribeFrame(benchmark::State& state) {
   World& w = TheWorld();
-  if (!w.engine) {
+  if (!w.error.empty()) {
     state.SkipWithError(("no GL context: " + w.error).c_str());
     return;
   }

@@ -112,6 +112,8 @@ struct Stage {
 Stage& TheStage() {
   static Stage s = [] {
     Stage s;
+    // The engine first: the window opened while it runs is the one its screenshots draw into.
+    s.engine = std::make_unique<Engine>();
     s.window = std::make_unique<Window>();
     WindowOptions o;
     o.width = 1280;
@@ -122,7 +124,6 @@ Stage& TheStage() {
       s.error = s.window->LastError();
       return s;
     }
-    s.engine = std::make_unique<Engine>();
     Engine& e = *s.engine;
     e.BeginConstruction();
     SceneObject* cam = e.CreateObject("Main Camera");
@@ -148,7 +149,7 @@ Stage& TheStage() {
 
 void BM_PosedSoldiersFrame(benchmark::State& state) {
   Stage& s = TheStage();
-  if (!s.engine) {
+  if (!s.error.empty()) {
     state.SkipWithError(("no GL context: " + s.error).c_str());
     return;
   }

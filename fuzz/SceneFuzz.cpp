@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& assets = AssetsFolder();
   fuzz::Write(assets / "scenes/Fuzz.json", data, size);
   fuzz::Write(assets / "templates/Fuzz.json", data, size);
-  SceneLoader::ClearTemplateCache();
   {
     Engine engine;
     SceneManager& scenes = SceneManager::Get();
@@ -40,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Instantiate(o, Vec3{1, 0, 0}, Math::Identity);
     }
   }
-  SceneLoader::ClearTemplateCache();
   return 0;
 }

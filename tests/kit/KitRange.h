@@ -42,7 +42,6 @@ class KitRange : public ::testing::Test {
  protected:
   KitRange() {
     Assets::SetRoot(SKIRMISH_TEST_DATA "/kit/data");
-    SceneLoader::ClearTemplateCache();
     InputState::Current() = {};
     Random::Seed(7);
     KitHooks::player = &hooks;

@@ -201,7 +201,7 @@ TEST_F(SoldierPoseTest, PosingMovesNoTransformAndDrawsNoRandomNumber) {
 // where the fight expects them.
 TEST(SoldierTemplates, DrawnPartsAreThereAndHitZonesKeepTheirPlaces) {
   Assets::SetRoot(SKIRMISH_ASSETS);
-  SceneLoader::ClearTemplateCache();
+  Engine engine;  // holds the parsed templates
   for (const char* name : {"EnemySoldier", "CompanionSoldier"}) {
     SCOPED_TRACE(name);
     const Json& t = SceneLoader::Template(name);

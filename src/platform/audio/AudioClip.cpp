@@ -6,9 +6,16 @@
 #include <map>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace {
+// The clips the running engine looked up, by file: a new engine looks again, under the asset
+// root of its time.
+struct ClipFiles {
+  std::map<std::string, std::shared_ptr<const AudioClip>> byFile;
+};
+
 // Length of a RIFF/WAVE file from its fmt and data chunks; 0 when it is not one we can read.
 float WavLength(const std::string& path, bool& found) {
   std::ifstream in(path, std::ios::binary);
@@ -38,17 +45,18 @@ float WavLength(const std::string& path, bool& found) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Get(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
-  auto it = cache.find(name);
+  auto& cache = Engine::Get().Service<ClipFiles>().byFile;
+  const bool unsafe = name.find("..") != std::string::npos;
+  const std::string path = unsafe ? std::string() : Assets::Path("sounds/" + name + ".wav");
+  const std::string key = unsafe ? "\x01" + name : path;
+  auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
-  if (name.find("..") == std::string::npos) {
-    clip->path = Assets::Path("sounds/" + name + ".wav");
-    clip->length = WavLength(clip->path, clip->found);
-  }
+  clip->path = path;
+  if (!unsafe) clip->length = WavLength(clip->path, clip->found);
   if (!clip->found) Log::Warning("Sound \"" + name + "\" has no file " + clip->path + "; it plays silently.");
-  cache[name] = clip;
+  cache[key] = clip;
   return clip;
 }
 

@@ -13,7 +13,8 @@ struct AudioClip {
   std::string path;
   bool found = false;
 
-  /// The clip of that name, loaded once. A missing file gives a clip of length 0 and one log line.
+  /// The clip of that name, looked up once per assets folder in each engine. A missing file gives
+  /// a clip of length 0 and one log line.
   static std::shared_ptr<const AudioClip> Get(const std::string& name);
 };
 

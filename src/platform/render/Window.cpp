@@ -13,13 +13,23 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiEventSystem.h"
 
 namespace {
-Window* current = nullptr;
+// The window the running engine draws into: the one opened while it runs.
+struct EngineWindow {
+  Window* window = nullptr;
+};
+
+Window*& EnginesWindow() { return Engine::Get().Service<EngineWindow>().window; }
+
+// One window per process: SDL's video and GL state are the process's. A window of ours is open
+// exactly while its GL context is current, which SDL itself can tell.
+bool AWindowIsOpen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentWindow() != nullptr; }
 
 const char* NoDisplayAdvice =
     "Run with --headless for a run without a window, or set SDL_VIDEODRIVER=offscreen to draw "
@@ -123,12 +133,12 @@ struct Window::Impl {
 Window::Window() : impl(std::make_unique<Impl>()) {}
 Window::~Window() { Close(); }
 
-Window* Window::Current() { return current; }
+Window* Window::Current() { return Engine::Exists() ? EnginesWindow() : nullptr; }
 
 bool Window::Open(const WindowOptions& options, const std::string& assetsFolder) {
   Impl& w = *impl;
   if (w.window) return true;
-  if (current && current != this) {
+  if (AWindowIsOpen()) {
     w.error = "A window is already open; Skirmish draws into one window per process.";
     return false;
   }
@@ -215,7 +225,7 @@ bool Window::Open(const WindowOptions& options, const std::string& assetsFolder)
   w.routePointer = options.routePointerToUi;
   glm::ivec2 size = DrawableSize();
   Canvas::SetScreenSize({float(size.x), float(size.y)});
-  current = this;
+  if (Engine::Exists()) EnginesWindow() = this;
   Log::Info(std::string("Window open: ") + driver + " video, " +
             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -237,7 +247,7 @@ void Window::Close() {
   w.controllersStarted = false;
   if (w.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   w.videoStarted = false;
-  if (current == this) current = nullptr;
+  if (Engine::Exists() && EnginesWindow() == this) EnginesWindow() = nullptr;
 }
 
 bool Window::IsOpen() const { return impl->window != nullptr; }
@@ -391,7 +401,7 @@ void Window::RoutePointer(const WindowEvent& e) {
 }
 
 bool Window::DisplayAvailable() {
-  if (current) return true;
+  if (AWindowIsOpen()) return true;
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked && *asked) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

@@ -98,7 +98,8 @@ class Window {
   glm::ivec2 DrawableSize() const;
   Renderer& renderer();
 
-  /// The open window, or nullptr.
+  /// The window the running engine draws into (the one opened while it runs), or nullptr; always
+  /// nullptr with no engine running.
   static Window* Current();
   /// Whether a window can be shown here: a display exists, or SDL_VIDEODRIVER names a driver
   /// explicitly (offscreen included). Cheap enough to call once at start-up.

@@ -18,10 +18,13 @@ namespace {
 // While serialising a subtree, references inside it are written relative to its root.
 const SceneObject* g_writeRoot = nullptr;
 
-std::map<std::string, Json>& TemplateCache() {
-  static std::map<std::string, Json> cache;
-  return cache;
-}
+// Template files as the running engine parsed them, by file: a new engine reads them again, and a
+// changed asset root is a different file.
+struct TemplateFiles {
+  std::map<std::string, Json> parsed;
+};
+
+std::map<std::string, Json>& TemplateCache() { return Engine::Get().Service<TemplateFiles>().parsed; }
 
 std::string LineColumn(const std::string& text, size_t byte) {
   int line = 1, col = 1;
@@ -279,24 +282,23 @@ std::string SceneLoader::TemplatePath(const std::string& name) { return Assets::
 
 bool SceneLoader::TemplateExists(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return false;
-  if (TemplateCache().count(name)) return true;
+  const std::string path = TemplatePath(name);
+  if (TemplateCache().count(path)) return true;
   std::error_code ec;
-  return std::filesystem::is_regular_file(TemplatePath(name), ec);
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 const Json& SceneLoader::Template(const std::string& name) {
-  auto& cache = TemplateCache();
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
   if (name.empty() || name.find("..") != std::string::npos)
     throw SceneError(TemplatePath(name), "/", "not a template name: \"" + name + "\"");
   std::string path = TemplatePath(name);
+  auto& cache = TemplateCache();
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
   Json j = ReadFile(path);
   CheckTemplateTop(j, path);
-  return cache.emplace(name, std::move(j)).first->second;
+  return cache.emplace(path, std::move(j)).first->second;
 }
-
-void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
 
 // ---------------------------------------------------------------- building
 

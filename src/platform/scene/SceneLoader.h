@@ -24,14 +24,14 @@ class SceneLoader {
   static SceneObject* BuildObject(const Json& entry, LoadContext& ctx, int sceneId, Transform* parent,
                                   const std::string& at);
 
-  /// The template file of `name` (assets/templates/<name>.json), parsed once and cached. Throws
-  /// SceneError when it cannot be read or its top level is not one object entry.
+  /// The template file of `name` (assets/templates/<name>.json), parsed once in each engine and
+  /// kept while it runs. Throws SceneError when it cannot be read or its top level is not one
+  /// object entry.
   static const Json& Template(const std::string& name);
   /// Instantiate() for a template that throws SceneError instead of logging (the scene checker).
   static SceneObject* BuildTemplate(const std::string& name, Vec3 position, Quat rotation, Transform* parent = nullptr);
   static std::string TemplatePath(const std::string& name);
   static bool TemplateExists(const std::string& name);
-  static void ClearTemplateCache();
 
   /// The object entry that would rebuild `object` (fields through the component registry);
   /// references inside the subtree are written relative to it.

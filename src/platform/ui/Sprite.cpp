@@ -5,9 +5,16 @@
 #include <map>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace {
+// The pictures the running engine looked up, by file: each is checked (and a missing one logged)
+// once per engine.
+struct SpriteFiles {
+  std::map<std::string, std::shared_ptr<const Sprite>> byFile;
+};
+
 // Width and height from a PNG's IHDR chunk; false when the file is not a PNG.
 bool PngSize(const std::string& path, int& w, int& h, bool& exists) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +44,7 @@ std::string Sprite::PathOf(const std::string& name) {
 }
 
 std::shared_ptr<const Sprite> Sprite::Get(const std::string& name) {
-  static std::map<std::string, std::shared_ptr<const Sprite>> cache;
+  auto& cache = Engine::Get().Service<SpriteFiles>().byFile;
   const bool unsafe = name.empty() || name.find("..") != std::string::npos || name[0] == '/';
   const std::string path = unsafe ? std::string() : PathOf(name);
   const std::string key = path.empty() ? "\x01" + name : path;

@@ -15,8 +15,8 @@ struct Sprite {
   int height = 0;
   bool found = false;
 
-  /// The sprite of that name, looked up once per assets folder. A missing file gives a sprite
-  /// that draws as a plain rectangle, and one log line.
+  /// The sprite of that name, looked up once per assets folder in each engine. A missing file
+  /// gives a sprite that draws as a plain rectangle, and one log line.
   static std::shared_ptr<const Sprite> Get(const std::string& name);
   /// The file a name stands for (see the top of this file).
   static std::string PathOf(const std::string& name);

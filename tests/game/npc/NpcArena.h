@@ -87,7 +87,6 @@ class NpcArena : public ::testing::Test {
  protected:
   NpcArena() {
     Assets::SetRoot(SKIRMISH_ASSETS);
-    SceneLoader::ClearTemplateCache();
     Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(20240611);
     GameConfiguration::isTDM = false;

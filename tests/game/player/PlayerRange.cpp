@@ -15,7 +15,6 @@ SK_COMPONENT(StubSoldier, "StubSoldier") { f.Field("companion", &StubSoldier::co
 PlayerRange::PlayerRange() {
   SK_REGISTER(StubSoldier);
   Assets::SetRoot(SKIRMISH_ASSETS);
-  SceneLoader::ClearTemplateCache();
   Prefs::SetCurrent(Prefs::OpenInMemory());
   InputState::Current() = {};
   Random::Seed(11);

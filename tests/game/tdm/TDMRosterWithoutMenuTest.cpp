@@ -11,10 +11,7 @@
 namespace {
 class TDMRosterWithoutMenuTest : public TDMTest {
  protected:
-  ~TDMRosterWithoutMenuTest() override {
-    Assets::SetRoot(SKIRMISH_ASSETS);
-    SceneLoader::ClearTemplateCache();
-  }
+  ~TDMRosterWithoutMenuTest() override { Assets::SetRoot(SKIRMISH_ASSETS); }
 };
 }  // namespace
 
@@ -55,16 +52,20 @@ TEST_F(TDMRosterWithoutMenuTest, ATemplateWithEmptyPoolsHandsNothingOverAndSaysW
   TestFolder folder("sk-tdm-roster");
   folder.Write("templates/TDMRoster.json", R"({"name": "TDMRoster", "components": [{"type": "TDMTeams", "timer": 3}]})");
   Assets::SetRoot(folder.path.string());
-  SceneLoader::ClearTemplateCache();
   LogCapture log;
   EXPECT_FALSE(HandOverTDMRosterWithoutMenu());
   EXPECT_TRUE(log.Contains("botsName is empty"));
   EXPECT_TRUE(log.Contains("teamA has 0 entries"));
   EXPECT_FALSE(GameConfiguration::isTDM);
   EXPECT_FALSE(HandedA());
+}
 
+TEST_F(TDMRosterWithoutMenuTest, ABrokenTemplateHandsNothingOverAndSaysWhy) {
+  TestFolder folder("sk-tdm-roster");
   folder.Write("templates/TDMRoster.json", "{\"name\": ");
-  SceneLoader::ClearTemplateCache();
+  Assets::SetRoot(folder.path.string());
+  LogCapture log;
   EXPECT_FALSE(HandOverTDMRosterWithoutMenu());
   EXPECT_TRUE(log.Contains("could not be made"));
+  EXPECT_FALSE(HandedA());
 }

@@ -16,7 +16,6 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "support/TestFolder.h"
-#include "support/TestFolder.h"
 
 namespace audiotest {
 
@@ -47,10 +46,6 @@ inline void WriteWav(const std::filesystem::path& path, float seconds, float amp
 class AudioTest : public ::testing::Test {
  protected:
   AudioTest() {
-    // One folder for the whole test program, made fresh: sounds are looked up once by name and
-    // their files must stay where the first test found them.
-    static TestFolder own("sk-audio");
-    root = own.path;
     std::filesystem::create_directories(root / "sounds");
     WriteWav(root / "sounds/voice_half.wav", 0.5f);
     WriteWav(root / "sounds/tone_long.wav", 2.0f, 0.5f, 22050);
@@ -58,11 +53,8 @@ class AudioTest : public ::testing::Test {
     std::ofstream(root / "sounds/broken_riff.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunkjunk";
     Assets::SetRoot(root.string());
   }
-  ~AudioTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::filesystem::path root;
+  TestFolder folder{"sk-audio"};
+  std::filesystem::path root = folder.path;
   Engine engine;
 };
 

@@ -33,6 +33,21 @@ TEST_F(AudioTest, MissingClipIsSilentWithZeroLength) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+// A sound missing under one engine is looked for again by the next, which may have it.
+TEST(AudioClipTest, EachEngineLooksForItsSoundsAgain) {
+  TestFolder folder("sk-audio-again");
+  Assets::SetRoot(folder.path.string());
+  {
+    Engine first;
+    EXPECT_FALSE(AudioClip::Get("beep")->found);
+  }
+  std::filesystem::create_directories(folder.path / "sounds");
+  audiotest::WriteWav(folder.path / "sounds/beep.wav", 0.25f);
+  Engine second;
+  EXPECT_TRUE(AudioClip::Get("beep")->found);
+  EXPECT_NEAR(AudioClip::Get("beep")->length, 0.25f, 1e-3f);
+}
+
 TEST_F(AudioTest, PositionalSoundFadesWithDistanceAndPans) {
   engine.CreateObject("Ears")->AddComponent<AudioListener>();
   auto* source = engine.CreateObject("Gun")->AddComponent<AudioSource>();

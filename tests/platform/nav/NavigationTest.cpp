@@ -22,7 +22,6 @@ class NavigationTest : public testing::Test {
  protected:
   NavigationTest() {
     Assets::SetRoot(SKIRMISH_TEST_DATA "/platform/nav/data");
-    SceneLoader::ClearTemplateCache();
     Navigation::Get().SetCacheUse(NavCacheUse::Ignore);
   }
 

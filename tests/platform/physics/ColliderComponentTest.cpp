@@ -48,7 +48,6 @@ class PhysicsArena : public testing::Test {
   PhysicsArena() {
     SK_REGISTER(TriggerProbe);
     Assets::SetRoot(SKIRMISH_TEST_DATA "/platform/physics/data");
-    SceneLoader::ClearTemplateCache();
     EXPECT_TRUE(SceneManager::Get().LoadScene("PhysicsArena"));
   }
   SceneObject* Object(const std::string& path) { return engine.FindPath(path, true); }

@@ -176,7 +176,6 @@ TEST(HostileFileTest, ATemplateRefusedWhileTheGameRunsIsReportedAsARefusedFile) 
   TestFolder folder("sk-hostile");
   folder.Write("assets/templates/Bad.json", R"({"components":[{"type":"NoSuchComponent"}]})");
   Assets::SetRoot(folder.File("assets"));
-  SceneLoader::ClearTemplateCache();
   Engine engine;
   std::vector<std::string> refused;
   SceneManager::Get().onLoadError = [&](const SceneError& e) { refused.push_back(e.what()); };
@@ -186,7 +185,6 @@ TEST(HostileFileTest, ATemplateRefusedWhileTheGameRunsIsReportedAsARefusedFile) 
   EXPECT_NE(refused[0].find("templates/Bad.json: /components/0/type: unknown component type \"NoSuchComponent\""),
             std::string::npos)
       << refused[0];
-  SceneLoader::ClearTemplateCache();
 }
 
 TEST(HostileFileTest, ACopyOfALiveObjectIsNotHeldToFileBounds) {

@@ -20,7 +20,6 @@ class SceneLoadTest : public ::testing::Test {
   SceneLoadTest() {
     RegisterTestComponents();
     Assets::SetRoot(SKIRMISH_TEST_DATA "/platform/scene/data");
-    SceneLoader::ClearTemplateCache();
   }
   Engine engine;
   SceneManager& scenes = SceneManager::Get();

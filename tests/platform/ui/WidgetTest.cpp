@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
@@ -182,11 +183,18 @@ TEST(WidgetTest, SpriteNamesMapToFilesAndMissingOnesDrawPlain) {
   EXPECT_EQ(Sprite::PathOf("flag_01"), root + "/ui/flag_01.png");
   EXPECT_EQ(Sprite::PathOf("ads/banner_arena.png"), root + "/ads/banner_arena.png");
   LogCapture log;
-  SpriteRef missing = Sprite::Get("no_such_sprite");
-  EXPECT_FALSE(missing->found);
-  EXPECT_TRUE(log.Contains("no_such_sprite"));
-  EXPECT_FALSE(Sprite::Get("../../etc/passwd")->found);
-  EXPECT_EQ(Sprite::Get("no_such_sprite"), missing) << "looked up once";
+  {
+    Engine engine;
+    SpriteRef missing = Sprite::Get("no_such_sprite");
+    EXPECT_FALSE(missing->found);
+    EXPECT_TRUE(log.Contains("no_such_sprite"));
+    EXPECT_FALSE(Sprite::Get("../../etc/passwd")->found);
+    EXPECT_EQ(Sprite::Get("no_such_sprite"), missing) << "looked up once";
+  }
+  Engine next;
+  EXPECT_EQ(log.Count("no_such_sprite"), 1);
+  Sprite::Get("no_such_sprite");
+  EXPECT_EQ(log.Count("no_such_sprite"), 2) << "a new engine looks again";
   Assets::SetRoot("assets");
 }
 }  // namespace
