@@ -21,10 +21,18 @@ SK_COMPONENT(AudioSource, "AudioSource") {
 SK_COMPONENT(AudioListener, "AudioListener") {}
 
 namespace {
+// The sound device is the process's (SDL_mixer has one): whoever opens it plugs it in here and
+// unplugs it before closing it, whichever engines run meanwhile.
 AudioOutput* g_output = nullptr;
-}
 
-float AudioMixer::masterVolume = 1.0f;
+// The listener's master volume, the running engine's: full in every new engine.
+struct MasterVolume {
+  float value = 1.0f;
+};
+}  // namespace
+
+void AudioMixer::SetMasterVolume(float volume) { Engine::Get().Service<MasterVolume>().value = volume; }
+float AudioMixer::masterVolume() { return Engine::Get().Service<MasterVolume>().value; }
 
 void AudioSource::OnEnable() {
   // Like a screen that sounds as it appears: every time the object is shown.
@@ -92,7 +100,7 @@ void AudioMixer::Attenuate(const AudioSource& source, const AudioListener* liste
     volume = 0;
     return;
   }
-  volume *= masterVolume;
+  volume *= masterVolume();
   if (source.spatialBlend <= 0) return;
   Vec3 offset = source.transform()->position() - listener->transform()->position();
   float d = glm::length(offset);

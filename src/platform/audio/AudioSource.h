@@ -94,8 +94,9 @@ class AudioMixer : public EngineSystem {
   /// Process-wide real output (nullptr headless). Not owned.
   static void SetOutput(AudioOutput* output);
   static AudioOutput* Output();
-  /// Master volume of the listener (0..1).
-  static float masterVolume;
+  /// Master volume of the listener (0..1), the running engine's; 1 in a new engine.
+  static void SetMasterVolume(float volume);
+  static float masterVolume();
 
   /// Records a play of `clip` by `source` at the source's volume times `volumeScale`, and starts it
   /// on the output when one is set. Returns the output's voice id (0 when none).

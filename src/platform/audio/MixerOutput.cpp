@@ -25,6 +25,7 @@ constexpr int kMaxChannels = 4096;
 constexpr int kPitchSteps = 20;
 constexpr int kMinPitchStep = 5, kMaxPitchStep = 80;
 
+// SDL_mixer has one device per process: whether it is open is the process's, not an engine's.
 bool g_open = false;
 // Process-wide, so a voice id of a closed output never matches a voice of the next one.
 int g_nextVoice = 1;

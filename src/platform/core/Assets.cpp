@@ -4,6 +4,7 @@
 #include <system_error>
 
 namespace {
+// Process-wide: chosen once from the command line before any engine, like the data folder.
 std::string& TheRoot() {
   static std::string root = "assets";
   return root;

@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 
 namespace {
+// Process-wide: chosen once from the command line (--data-dir) before any engine, and used by code
+// that runs without one (the replay's prepared folder, the prefs command's store).
 std::string& Current() {
   static std::string path;
   return path;

@@ -10,6 +10,7 @@ struct LogState {
   std::map<int, Log::Sink> sinks;
 };
 
+// Process-wide: the log is set up before any engine (from the command line) and outlives them all.
 LogState& State() {
   static LogState state;
   return state;

@@ -14,6 +14,8 @@ struct Table {
   int live = 0;
 };
 
+// Process-wide on purpose: generations never repeat within the process, so a handle kept from an
+// engine that is gone reads empty instead of naming an object of the next one.
 Table& TheTable() {
   static Table table;
   return table;

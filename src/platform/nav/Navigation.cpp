@@ -42,6 +42,8 @@ bool Navigation::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavPath& path) 
 
 void Navigation::SetStaticGeometrySource(GeometrySource source) { source_ = std::move(source); }
 
+// Process-wide: wiring, not state. The app's registration sets it once at start, the same for every
+// engine, and each engine's navigation takes a copy when it is made.
 Navigation::GeometrySource& Navigation::DefaultSource() {
   static GeometrySource source;
   return source;

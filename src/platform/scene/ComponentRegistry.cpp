@@ -7,6 +7,7 @@ struct Tables {
   std::map<std::string, ComponentRegistry::TypeInfo> byName;
   std::map<std::type_index, std::string> nameOf;
 };
+// Process-wide: the program's component types, filled once by each layer's registration.
 Tables& TheTables() {
   static Tables t;
   return t;

@@ -15,7 +15,8 @@
 #include "platform/scene/SceneManager.h"
 
 namespace {
-// While serialising a subtree, references inside it are written relative to its root.
+// While serialising a subtree, references inside it are written relative to its root. Set and put
+// back inside one Serialize call, so nothing of it is left between calls.
 const SceneObject* g_writeRoot = nullptr;
 
 // Template files as the running engine parsed them, by file: a new engine reads them again, and a
@@ -454,7 +455,10 @@ SceneObject* SceneLoader::BuildObject(const Json& j, LoadContext& ctx, int scene
 }
 
 Json SceneLoader::Serialize(const SceneObject* object) {
-  const SceneObject* previous = g_writeRoot;
+  struct WriteRootScope {
+    const SceneObject* previous = g_writeRoot;
+    ~WriteRootScope() { g_writeRoot = previous; }
+  } scope;
   if (!g_writeRoot) g_writeRoot = object;
   Json j;
   j["name"] = object->name;
@@ -478,7 +482,6 @@ Json SceneLoader::Serialize(const SceneObject* object) {
   for (Transform* child : t->children())
     if (!child->gameObject()->IsDestroyPending()) kids.push_back(Serialize(child->gameObject()));
   if (!kids.empty()) j["children"] = std::move(kids);
-  g_writeRoot = previous;
   return j;
 }
 

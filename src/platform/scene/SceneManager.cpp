@@ -233,6 +233,7 @@ void SceneManager::SwitchScenes() {
 }
 
 namespace {
+// Process-wide: the program's data rules, filled once by each layer's registration.
 std::vector<std::pair<std::string, SceneManager::DataRule>>& DataRules() {
   static std::vector<std::pair<std::string, SceneManager::DataRule>> rules;
   return rules;

@@ -6,6 +6,7 @@
 #include "platform/scene/ComponentRegistry.h"
 
 namespace {
+// Process-wide: a table of the program's bindable methods, filled once by each layer's registration.
 std::map<std::pair<std::string, std::string>, UiMethods::Call>& Table() {
   static std::map<std::pair<std::string, std::string>, UiMethods::Call> table;
   return table;

@@ -58,7 +58,6 @@ class MixerTest : public AudioTest {
   }
   void TearDown() override {
     AudioMixer::SetOutput(nullptr);
-    AudioMixer::masterVolume = 1;
     out.reset();
   }
   const AudioClip& Clip(const std::string& name) { return *AudioClip::Get(name); }
@@ -175,7 +174,7 @@ TEST_F(MixerTest, WithoutAListenerEveryVoiceIsSilentAndLoopsComeBack) {
     std::function<void()> set, unset;
     int volume;
   } cases[] = {
-      {"master volume at half", [] { AudioMixer::masterVolume = 0.5f; }, [] { AudioMixer::masterVolume = 1; },
+      {"master volume at half", [] { AudioMixer::SetMasterVolume(0.5f); }, [] { AudioMixer::SetMasterVolume(1); },
        static_cast<int>(std::lround(kCentredFull * 0.5))},
       {"stored music 0 turns the source down", [&] { music->volume = 0; }, [&] { music->volume = 1; }, 0},
       {"muted", [&] { music->mute = true; }, [&] { music->mute = false; }, 0},
