@@ -255,7 +255,8 @@ bool Begin(const std::string& file, const TapeStart& start, std::string& error) 
   if (!start.script.empty()) header["script"] = start.script;
   w->Line(header);
   std::fflush(w->file);
-  w->afterLastStep = InputState::Current();
+  // Without an engine nothing is held yet: the controls belong to the engine that will run.
+  if (Engine::Exists()) w->afterLastStep = InputState::Current();
   Current() = std::move(w);
   return true;
 }

@@ -12,17 +12,20 @@ SK_COMPONENT(CameraRig, "CameraRig") {
 void CameraRig::Awake() { baseFieldOfView = fieldOfView; }
 
 void CameraRig::OnEnable() {
-  if (!main_) main_ = this;
+  Ref<CameraRig>& main = Engine::Get().Service<MainRig>().rig;
+  if (!main) main = this;
 }
 
 void CameraRig::OnDisable() {
-  if (main_ == this) main_.Reset();
+  if (MainRig* main = Engine::Get().FindService<MainRig>(); main && main->rig == this) main->rig.Reset();
 }
 
 CameraRig* CameraRig::Main() {
-  if (CameraRig* rig = main_.Get(); rig && rig->isActiveAndEnabled()) return rig;
   if (!Engine::Exists()) return nullptr;
-  CameraRig* found = Engine::Get().FindObjectOfType<CameraRig>();
-  main_ = found;
+  Engine& engine = Engine::Get();
+  Ref<CameraRig>& main = engine.Service<MainRig>().rig;
+  if (CameraRig* rig = main.Get(); rig && rig->isActiveAndEnabled()) return rig;
+  CameraRig* found = engine.FindObjectOfType<CameraRig>();
+  main = found;
   return found;
 }

@@ -23,5 +23,8 @@ class CameraRig : public Behaviour {
   static CameraRig* Main();
 
  private:
-  static inline Ref<CameraRig> main_;
+  /// The running engine's main rig, as last found.
+  struct MainRig {
+    Ref<CameraRig> rig;
+  };
 };

@@ -12,10 +12,7 @@ constexpr size_t Index(GamepadAxis a) { return static_cast<size_t>(a); }
 uint32_t Bit(const Control& c) { return 1u << Controls::IndexOf(c); }
 }  // namespace
 
-GamepadInput& GamepadInput::Get() {
-  static GamepadInput pad;
-  return pad;
-}
+GamepadInput& GamepadInput::Get() { return Engine::Get().Service<GamepadInput>(); }
 
 Vec2 GamepadInput::ApplyDeadZone(Vec2 stick) {
   if (!std::isfinite(stick.x) || !std::isfinite(stick.y)) return {0, 0};
@@ -105,9 +102,8 @@ bool GamepadInput::Idle() const {
 void GamepadInput::BeforeEngineStep() {
   // Without a controller (or with one at rest) there is nothing to write, and no need to look for
   // a player among the scene's objects.
-  if (Get().Idle()) return;
-  const bool engine = Engine::Exists();
-  const bool playing = engine && Engine::Get().FindObjectOfType<InputState>() != nullptr;
-  const float step = engine ? Engine::Get().time().fixedStep : 1.0f / 60.0f;
-  Get().BeforeStep(InputState::Current(), playing, step);
+  if (!Engine::Exists() || Get().Idle()) return;
+  Engine& engine = Engine::Get();
+  const bool playing = engine.FindObjectOfType<InputState>() != nullptr;
+  Get().BeforeStep(InputState::Current(), playing, engine.time().fixedStep);
 }

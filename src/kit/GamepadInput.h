@@ -32,7 +32,7 @@ class GamepadInput {
   static constexpr float kTriggerPull = 0.5f;
   static constexpr float kTriggerRelease = 0.35f;
 
-  /// The process-wide pad (main thread only); every connected controller feeds it.
+  /// The running engine's pad (main thread only); every connected controller feeds it.
   static GamepadInput& Get();
 
   /// The back key (menus' back, the pause), which the window side feeds as Escape. The other
@@ -53,7 +53,8 @@ class GamepadInput {
   /// holds is let go, so nothing piles up for the next mission.
   void BeforeStep(InputControls& controls, bool playing, float stepSeconds);
   /// The same for the running game: `InputState::Current()`, playing while an enabled InputState
-  /// exists, 1/60 s a step. The window loop calls this before each `Engine::Step`.
+  /// exists, one engine step at a time. The window loop calls this before each `Engine::Step`;
+  /// without an engine there is nothing to write to.
   static void BeforeEngineStep();
 
   bool ButtonHeld(GamepadButton button) const;

@@ -10,10 +10,7 @@
 
 SK_COMPONENT(InputState, "InputState") {}
 
-InputControls& InputState::Current() {
-  static InputControls controls;
-  return controls;
-}
+InputControls& InputState::Current() { return Engine::Get().Service<InputControls>(); }
 
 void InputState::Awake() { Engine::Get().GetSystem<InputStateSystem>(); }
 

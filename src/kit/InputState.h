@@ -1,5 +1,5 @@
 // The player's controls for one frame. Input sources (the window, the --script runner, the autopilot)
-// write the process-wide `InputState::Current()`; at the start of every frame the kit copies it into
+// write the running engine's `InputState::Current()`; at the start of every frame the kit copies it into
 // each enabled InputState component, which is all the kit and the game read. The desktop's keys and
 // pointer buttons (held in the raw input) are added on top, so a keyboard plays without a source of
 // its own; look deltas come only from the sources.
@@ -68,7 +68,8 @@ class InputState : public Behaviour {
   bool medicalKitPress = false;
   bool pausePress = false;
 
-  /// The controls the sources write (process-wide, main thread only).
+  /// The controls the sources write: the running engine's, so a new engine starts with nothing
+  /// held (main thread only).
   static InputControls& Current();
 
   void Awake() override;

@@ -56,7 +56,6 @@ struct Outcome {
 class Session {
  public:
   Session() {
-    InputState::Current() = InputControls{};
     Random::Seed(11);
     Canvas::SetScreenSize({1280, 720});
     SceneObject* player = engine.CreateObject("Player");
@@ -72,7 +71,6 @@ class Session {
     button->AddComponent<Button>()->onClick.AddListener([this] { walker->presses = walker->presses * 1000 + static_cast<int>(Time::frameCount()); });
   }
   ~Session() {
-    InputState::Current() = InputControls{};
     Canvas::SetScreenSize({1280, 720});
   }
   Outcome Result() { return {walker->transform()->position(), walker->presses, Time::frameCount()}; }

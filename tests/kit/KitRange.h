@@ -42,7 +42,6 @@ class KitRange : public ::testing::Test {
  protected:
   KitRange() {
     Assets::SetRoot(SKIRMISH_TEST_DATA "/kit/data");
-    InputState::Current() = {};
     Random::Seed(7);
     KitHooks::player = &hooks;
     EXPECT_TRUE(scenes.LoadScene("Range"));
@@ -54,7 +53,6 @@ class KitRange : public ::testing::Test {
   }
   ~KitRange() override {
     KitHooks::player = nullptr;
-    InputState::Current() = {};
   }
 
   WeaponUnit* Unit(const char* name) const {

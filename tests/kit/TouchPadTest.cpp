@@ -16,7 +16,6 @@ namespace {
 class TouchPadTest : public ::testing::Test {
  protected:
   TouchPadTest() {
-    InputState::Current() = {};
     Canvas::SetScreenSize({1280, 720});
     SceneObject* hud = engine.CreateObject("HUD");
     hud->AddComponent<Canvas>();
@@ -52,7 +51,6 @@ class TouchPadTest : public ::testing::Test {
     player = engine.CreateObject("Player")->AddComponent<InputState>();
     engine.Step();
   }
-  ~TouchPadTest() override { InputState::Current() = {}; }
 
   SceneObject* Element(const char* name, SceneObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size = {0, 0},
                        Vec2 position = {0, 0}) {

@@ -38,10 +38,11 @@ SK_COMPONENT(AdsManager, "AdsManager") {
 }
 
 namespace {
-Ref<AdsManager>& CurrentManager() {
-  static Ref<AdsManager> manager;
-  return manager;
-}
+/// The manager the running engine's scenes woke last.
+struct CurrentAdsManager {
+  Ref<AdsManager> manager;
+};
+Ref<AdsManager>& CurrentManager() { return Engine::Get().Service<CurrentAdsManager>().manager; }
 
 // The amount as a number prints by default: 10 as "10", 2.5 as "2.5".
 std::string AmountText(double amount) {

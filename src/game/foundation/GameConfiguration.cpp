@@ -16,7 +16,7 @@ void GameConfiguration::Awake() {
   // Every store object re-points the click at its own source, so the newest one wins.
   Transform* firstChild = transform()->GetChild(0);
   audio_PlayButton = firstChild ? firstChild->gameObject()->GetComponent<AudioSource>() : nullptr;
-  if (!audio_PlayButton)
+  if (!audio_PlayButton.Value())
     Log::Warning("GameConfiguration on \"" + gameObject()->name +
                  "\": its first child carries no AudioSource, so button clicks stay silent."
                  " Give the object a child with an AudioSource holding the click clip.");
@@ -84,7 +84,7 @@ void GameConfiguration::SetVariableIntegerGameValue(std::string_view key, int va
 }
 
 void GameConfiguration::PlayButtonSound() {
-  AudioSource* source = audio_PlayButton.Get();
+  AudioSource* source = audio_PlayButton.Value().Get();
   if (!source || GetGameIntegerGameValue(gameSoundKey) != 1) return;
   source->Play();
 }

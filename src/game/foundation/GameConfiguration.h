@@ -1,6 +1,6 @@
 // The game's single front to the saved preferences: the key names every subsystem uses, the
 // first-run defaults, typed accessors and the increment, the button click sound, and the
-// Team Deathmatch hand-over that lives for the process but is never stored.
+// Team Deathmatch hand-over that lives as long as the engine (one run of the game) but is never stored.
 // Reads and writes go straight to Prefs::Current(); nothing is cached here, nothing is deleted.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/foundation/EngineField.h"
 #include "game/foundation/GameData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
@@ -71,14 +72,21 @@ class GameConfiguration : public Behaviour {
   /// The first-run marker's key. Written as one of the defaults, not after them.
   const std::string defaultKey = "Default";
 
-  // --- process-wide, never stored: a Team Deathmatch cannot be resumed after a restart ---
+  // --- for the whole run, never stored: a Team Deathmatch cannot be resumed after a restart ---
+  /// The static fields below, held by the running engine: a new engine starts with these values.
+  struct RunState {
+    Ref<AudioSource> audio_PlayButton;
+    bool isTDM = false;
+    std::shared_ptr<TDMMemberList> teamAData;
+    std::shared_ptr<TDMMemberList> teamBData;
+  };
   /// The click source: the AudioSource on the first child of the newest store object.
-  static inline Ref<AudioSource> audio_PlayButton;
+  static inline EngineField<&RunState::audio_PlayButton> audio_PlayButton;
   /// The gameplay scene about to load (or running) is a Team Deathmatch.
-  static inline bool isTDM = false;
+  static inline EngineField<&RunState::isTDM> isTDM;
   /// The roster's own lists, handed to the match by reference; empty until a match is set up.
-  static inline std::shared_ptr<TDMMemberList> teamAData;
-  static inline std::shared_ptr<TDMMemberList> teamBData;
+  static inline EngineField<&RunState::teamAData> teamAData;
+  static inline EngineField<&RunState::teamBData> teamBData;
 
   /// Keeps the object across scene loads, takes the click source and seeds the first-run defaults
   /// unless the marker says they were written before.

@@ -1,10 +1,13 @@
 // What the soldiers report to the scene's mission or match: kills, head shots and the Team
 // Deathmatch kill routing; and what they ask of it when they are made ready (the level's enemy
 // strength, a companion's member record). The gameplay controller implements it and registers
-// itself while its scene runs; with nothing registered nothing is reported and the strength reads 0.
+// itself with the running engine while its scene runs; with nothing registered nothing is reported
+// and the strength reads 0.
 #pragma once
 
 #include <memory>
+
+#include "platform/core/Engine.h"
 
 class TDMMemberStats;
 
@@ -27,15 +30,20 @@ class MissionEvents {
   /// Team A member `i`'s record, for a companion's name label; null when there is none.
   virtual std::shared_ptr<TDMMemberStats> GetBotStats(int /*i*/) { return nullptr; }
 
-  /// The registered receiver, or null.
-  static MissionEvents* Current() { return current; }
+  /// The running engine's registered receiver, or null.
+  static MissionEvents* Current() {
+    Registration* r = Engine::Get().FindService<Registration>();
+    return r ? r->current : nullptr;
+  }
   /// Registers `events` (replacing any other). A controller registers when its scene starts.
-  static void Register(MissionEvents* events) { current = events; }
+  static void Register(MissionEvents* events) { Engine::Get().Service<Registration>().current = events; }
   /// Clears the registration if `events` is the registered one (a controller leaving its scene).
   static void Unregister(MissionEvents* events) {
-    if (current == events) current = nullptr;
+    if (Registration* r = Engine::Get().FindService<Registration>(); r && r->current == events) r->current = nullptr;
   }
 
  private:
-  static inline MissionEvents* current = nullptr;
+  struct Registration {
+    MissionEvents* current = nullptr;
+  };
 };

@@ -28,7 +28,7 @@ SK_COMPONENT(SmoothMouseLook, "SmoothMouseLook") {
   f.Field("assistReleaseAngle", &SmoothMouseLook::assistReleaseAngle);
 }
 
-SmoothMouseLook* SmoothMouseLook::Current() { return current_.Get(); }
+SmoothMouseLook* SmoothMouseLook::Current() { return Engine::Get().Service<CurrentLook>().look.Get(); }
 
 float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
   angle = std::fmod(angle, 360.0f);
@@ -39,7 +39,7 @@ void SmoothMouseLook::Awake() {
   if (!myTransform) myTransform = transform();
 }
 
-void SmoothMouseLook::OnEnable() { current_ = this; }
+void SmoothMouseLook::OnEnable() { Engine::Get().Service<CurrentLook>().look = this; }
 
 void SmoothMouseLook::Start() {
   CameraRig* rig = gameObject()->GetComponent<CameraRig>();

@@ -64,5 +64,8 @@ class SmoothMouseLook : public LookController {
   static SmoothMouseLook* Current();
 
  private:
-  static inline Ref<SmoothMouseLook> current_;
+  /// The running engine's look controller, the last one enabled.
+  struct CurrentLook {
+    Ref<SmoothMouseLook> look;
+  };
 };

@@ -73,7 +73,8 @@ void InitRoster() {
 // ---------------------------------------------------------------- start-up
 
 void UIManager::Awake() {
-  // Not the base's registration: this controller is found by lookup and dies with its scene.
+  // Not the base's registration: this controller is held while its scene lives and dies with it.
+  RegisterWithScene();
   BindClick(btn_Sound, this, &UIManager::OnSound);
   BindClick(btn_Music, this, &UIManager::OnMusic);
   BindClick(btn_AutoShoot, this, &UIManager::OnAutoShoot);

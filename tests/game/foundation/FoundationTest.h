@@ -16,10 +16,11 @@
 
 namespace foundation_test {
 
-/// Gives itself its own creation step, so it is never held at creation nor kept across loads.
+/// Gives itself its own creation step, as the gameplay and menu controllers do: held while its
+/// scene lives, never kept across loads.
 class SceneController : public Singleton<SceneController> {
  public:
-  void Awake() override {}
+  void Awake() override { RegisterWithScene(); }
 };
 
 /// Uses the base's creation-time registration.

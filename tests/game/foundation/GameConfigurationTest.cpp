@@ -190,7 +190,7 @@ TEST_F(GameConfigurationTest, StoreObjectSurvivesLoadsAndTheNewestOneOwnsTheClic
   SceneObject* first = engine.Find("GameConfiguration");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->sceneId(), 0);
-  EXPECT_EQ(GC::audio_PlayButton.Get(), first->transform()->Find("ButtonClick")->gameObject()->GetComponent<AudioSource>());
+  EXPECT_EQ(GC::audio_PlayButton.Value().Get(), first->transform()->Find("ButtonClick")->gameObject()->GetComponent<AudioSource>());
   GC::SetVariableIntegerGameValue(GC::gameGoldKey, -300);
 
   ASSERT_TRUE(scenes.LoadScene("GamePlay1"));
@@ -204,7 +204,7 @@ TEST_F(GameConfigurationTest, StoreObjectSurvivesLoadsAndTheNewestOneOwnsTheClic
   auto stores = engine.FindObjectsOfType<GameConfiguration>();
   ASSERT_EQ(stores.size(), 2u);
   GameConfiguration* newest = stores[1];
-  EXPECT_EQ(GC::audio_PlayButton.Get(), newest->transform()->GetChild(0)->gameObject()->GetComponent<AudioSource>());
+  EXPECT_EQ(GC::audio_PlayButton.Value().Get(), newest->transform()->GetChild(0)->gameObject()->GetComponent<AudioSource>());
   EXPECT_EQ(GC::GetGameIntegerGameValue(GC::gameGoldKey), 200) << "the second store object seeds nothing";
 }
 
@@ -224,8 +224,6 @@ TEST_F(GameConfigurationTest, TeamListsAreHandedOverByReference) {
   EXPECT_EQ(roster->at(0)->kills, 3);
   EXPECT_EQ(roster->at(0)->deaths, 1);
   EXPECT_EQ(roster->at(0).get(), match->at(0).get());
-
-  GC::teamAData.reset();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace foundation_test {
 
-/// Only the quitting test uses it: quitting is for the rest of the process, per type.
+/// Only the quitting tests use it.
 class QuittingController : public Singleton<QuittingController> {};
 
 namespace {
@@ -18,12 +18,14 @@ using SingletonTest = FoundationTest;
 
 TEST_F(SingletonTest, AfterASceneChangeInstanceIsTheNewScenesController) {
   ASSERT_TRUE(scenes.LoadScene("Main"));
+  EXPECT_TRUE(SceneController::HasInstance()) << "held from its creation step, before any Instance call";
   SceneController* menu = SceneController::Instance();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->gameObject()->name, "UIManager");
   EXPECT_NE(menu->gameObject()->sceneId(), 0) << "a controller with its own creation step is not kept";
 
   ASSERT_TRUE(scenes.LoadScene("GamePlay1"));
+  EXPECT_NE(SceneController::Instance(), menu) << "the menu's controller went with its scene";
   SceneController* gameplay = SceneController::Instance();
   ASSERT_NE(gameplay, nullptr);
   EXPECT_EQ(gameplay->gameObject()->name, "GamePlayController");
@@ -69,8 +71,6 @@ TEST_F(SingletonTest, InstanceMakesAnObjectNamedAfterTheTypeWhenNoneIsActive) {
 }
 
 TEST_F(SingletonTest, AfterQuittingInstanceLogsOnEveryCallAndGivesNone) {
-  // Made directly rather than through Instance, which stays shut for the rest of the process once
-  // this test has run (a repeated run of the tests finds it shut already).
   engine.CreateObject("QuittingController")->AddComponent<QuittingController>();
   engine.Quit();
 
@@ -86,6 +86,22 @@ TEST_F(SingletonTest, AfterQuittingInstanceLogsOnEveryCallAndGivesNone) {
   EXPECT_TRUE(QuittingController::IsDestroyed());
   EXPECT_NE(engine.Find("QuittingController"), nullptr) << "the object itself lives on";
   EXPECT_EQ(engine.FindObjectsOfType<QuittingController>().size(), 1u) << "and no new one is made";
+}
+
+TEST(SingletonEnginesTest, ANewEngineHoldsNothingAndIsNotQuitting) {
+  {
+    Engine first;
+    first.CreateObject("QuittingController")->AddComponent<QuittingController>();
+    EXPECT_TRUE(QuittingController::HasInstance());
+    first.Quit();
+    LogCapture log;
+    EXPECT_EQ(QuittingController::Instance(), nullptr);
+  }
+  Engine second;
+  EXPECT_TRUE(QuittingController::IsDestroyed()) << "nothing is held over from the first engine";
+  QuittingController* made = QuittingController::Instance();
+  ASSERT_NE(made, nullptr) << "the first engine's quitting does not shut the second one's Instance";
+  EXPECT_EQ(made->gameObject()->name, "QuittingController");
 }
 
 TEST(TypeNameTest, FullAndShortNames) {

@@ -27,7 +27,6 @@ class TouchLayerSceneTest : public ::testing::TestWithParam<const char*> {
   }
   ~TouchLayerSceneTest() override {
     Time::SetTimeScale(1);
-    InputState::Current() = {};
   }
 
   static Vec2 ScreenCentre(SceneObject& o) {

@@ -89,15 +89,12 @@ class NpcArena : public ::testing::Test {
     Assets::SetRoot(SKIRMISH_ASSETS);
     Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(20240611);
-    GameConfiguration::isTDM = false;
     KitHooks::soldiers = nullptr;
     MissionEvents::Register(&mission);
     Navigation::Get().SetCacheUse(NavCacheUse::Ignore);
   }
   ~NpcArena() override {
-    MissionEvents::Unregister(&mission);
     KitHooks::soldiers = nullptr;
-    GameConfiguration::isTDM = false;
   }
 
   /// Loads tests/game/npc/data/<arena>.json and bakes its navigation mesh.
@@ -173,8 +170,9 @@ class NpcArena : public ::testing::Test {
   static float Flat(Vec3 a, Vec3 b) { return Math::Distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z)); }
   bool TargetsPlayer(const AI* ai) const { return ai->target.Get() == player.transform(); }
 
-  Engine engine;
+  /// Made before the engine that holds it as its mission, so it outlives it.
   RecordingMission mission;
+  Engine engine;
   TestPlayer player;
   NpcRoster* roster = nullptr;
 

@@ -16,7 +16,6 @@ PlayerRange::PlayerRange() {
   SK_REGISTER(StubSoldier);
   Assets::SetRoot(SKIRMISH_ASSETS);
   Prefs::SetCurrent(Prefs::OpenInMemory());
-  InputState::Current() = {};
   Random::Seed(11);
   KitHooks::player = &mission;
   GC::SetFloatGameValue(GC::gameSensitivityKey, 3);
@@ -26,7 +25,6 @@ PlayerRange::PlayerRange() {
 
 PlayerRange::~PlayerRange() {
   KitHooks::player = nullptr;
-  InputState::Current() = {};
 }
 
 void PlayerRange::Load(const std::function<void()>& beforeStart) {

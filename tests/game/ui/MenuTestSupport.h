@@ -38,7 +38,6 @@ class MenuTest : public ::testing::Test {
     Random::Seed(7);
     Analytics::WriteToFile(false);
     Application::LoadConfig(Assets::Path("config/app.json"), folder + "/config.json");
-    GameConfiguration::isTDM = false;
   }
   ~MenuTest() override {
     // A test may have put a store file in the folder; it closes before the folder goes.

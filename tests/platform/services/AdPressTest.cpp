@@ -196,7 +196,6 @@ TEST_F(AdPressTest, UnderAFullScreenAdGameTimeStandsStillAndControlsAreDropped) 
   EXPECT_EQ(player->lookX, 0.0f);
   Run(1.0f);
   EXPECT_EQ(scriptPresses, 1) << "the press due after the ad reaches the game, the one under it never does";
-  InputState::Current() = InputControls{};
   Time::SetTimeScale(1);
 }
 
