@@ -1,4 +1,5 @@
 #include "kit/KitHooks.h"
 
-PlayerHooks* KitHooks::player = nullptr;
-SoldierHooks* KitHooks::soldiers = nullptr;
+#include "platform/core/Engine.h"
+
+KitHooks& KitHooks::Get() { return Engine::Get().Service<KitHooks>(); }

@@ -1,6 +1,6 @@
 // The points where the shooter kit reports to the game. The kit never includes a game header: the
-// game implements these interfaces and registers them when its scene starts (and clears them when
-// the scene ends). With nothing registered the kit simply does not report.
+// game implements these interfaces and registers them with the running engine when its scene starts
+// (and clears them when the scene ends). With nothing registered the kit simply does not report.
 #pragma once
 
 class WeaponUnit;
@@ -41,8 +41,11 @@ class SoldierHooks {
   virtual void HeadShot() {}
 };
 
-class KitHooks {
- public:
-  static PlayerHooks* player;
-  static SoldierHooks* soldiers;
+/// The running engine's receivers; null where nobody listens. A new engine starts with none.
+struct KitHooks {
+  PlayerHooks* player = nullptr;
+  SoldierHooks* soldiers = nullptr;
+
+  /// This engine's hooks (main thread only).
+  static KitHooks& Get();
 };

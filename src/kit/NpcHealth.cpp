@@ -59,7 +59,7 @@ void NpcHealth::Die(const DamageInfo& hit) {
   for (auto& listener : listeners) listener(*this);
   for (MinimapMarker* marker : self->GetComponentsInChildren<MinimapMarker>(true)) Destroy(marker);
 
-  if (KitHooks::soldiers) KitHooks::soldiers->SoldierKilled(this, hit.attacker.Get(), hit.byPlayer);
+  if (SoldierHooks* hooks = KitHooks::Get().soldiers) hooks->SoldierKilled(this, hit.attacker.Get(), hit.byPlayer);
 
   if (soldier) soldier->SilenceVoice();
   if (!dieSounds.empty()) {

@@ -40,5 +40,5 @@ void NpcHitZone::ApplyDamage(const DamageInfo& hit) {
     source->spatialBlend = 1;
   }
   source->PlayOneShot(headShotSound, headShotVolume);
-  if (isHeadShot && KitHooks::soldiers) KitHooks::soldiers->HeadShot();
+  if (SoldierHooks* hooks = KitHooks::Get().soldiers; isHeadShot && hooks) hooks->HeadShot();
 }

@@ -132,7 +132,7 @@ void PlayerBody::Die() {
     if (LookController* look = LookController::On(rig->gameObject())) look->SetEnabled(false);
   if (WeaponRack* rack = weaponRack())
     if (WeaponUnit* weapon = rack->CurrentWeaponUnit()) weapon->Holster();
-  if (KitHooks::player) KitHooks::player->PlayerDied();
+  if (PlayerHooks* hooks = KitHooks::Get().player) hooks->PlayerDied();
 }
 
 void PlayerBody::Revive() { dead_ = false; }
@@ -152,7 +152,7 @@ void PlayerBody::FadeOut(float seconds) {
   if (!fade) {
     // Without a fade the game still has to hear that the screen went dark.
     Log::Warning("PlayerBody on \"" + gameObject()->name + "\" has no screenFade and no fadeTemplate; the fade-out ends at once.");
-    if (KitHooks::player) KitHooks::player->FadeOutEnded();
+    if (PlayerHooks* hooks = KitHooks::Get().player) hooks->FadeOutEnded();
     return;
   }
   fade->StopFades();

@@ -56,7 +56,7 @@ Routine ScreenFade::Run(float seconds, FadeDirection direction) {
     if (destroyAfterFadeIn) Destroy(gameObject());
     co_return;
   }
-  if (KitHooks::player) KitHooks::player->FadeOutEnded();
+  if (PlayerHooks* hooks = KitHooks::Get().player) hooks->FadeOutEnded();
   co_await Wait(hideDelay);
   gameObject()->SetActive(false);
 }

@@ -140,7 +140,7 @@ Routine WeaponRack::Selection(int index, bool instant) {
 }
 
 void WeaponRack::Report() {
-  if (KitHooks::player) KitHooks::player->CurrentWeaponChanged(CurrentWeaponUnit());
+  if (PlayerHooks* hooks = KitHooks::Get().player) hooks->CurrentWeaponChanged(CurrentWeaponUnit());
 }
 
 void WeaponRack::Tick(InputState* input, Vec3 lookDirection, LookController* look) {

@@ -43,7 +43,7 @@ class KitRange : public ::testing::Test {
   KitRange() {
     Assets::SetRoot(SKIRMISH_TEST_DATA "/kit/data");
     Random::Seed(7);
-    KitHooks::player = &hooks;
+    KitHooks::Get().player = &hooks;
     EXPECT_TRUE(scenes.LoadScene("Range"));
     player = engine.Find("Player");
     body = player->GetComponent<PlayerBody>();
@@ -51,10 +51,6 @@ class KitRange : public ::testing::Test {
     rack = body->weaponRack();
     engine.RunFrames(2);  // starts, settles on the floor
   }
-  ~KitRange() override {
-    KitHooks::player = nullptr;
-  }
-
   WeaponUnit* Unit(const char* name) const {
     return engine.FindPath("Player/Head/Camera/Weapons/" + std::string(name), true)->GetComponent<WeaponUnit>();
   }

@@ -93,9 +93,8 @@ class SoldierKitTest : public ::testing::Test {
  protected:
   SoldierKitTest() {
     Random::Seed(7);
-    KitHooks::soldiers = &hooks;
+    KitHooks::Get().soldiers = &hooks;
   }
-  ~SoldierKitTest() override { KitHooks::soldiers = nullptr; }
 
   /// A soldier at `at` (its centre) with a body-part hit zone (a box on the hit-zone layer), a
   /// health, a gun and an animator. The stand-in agent is returned with its object.
@@ -117,8 +116,8 @@ class SoldierKitTest : public ::testing::Test {
     return agent;
   }
 
+  RecordingHooks hooks;  // outlives the engine that reports to it
   Engine engine;
-  RecordingHooks hooks;
 };
 
 }  // namespace soldier_kit_test

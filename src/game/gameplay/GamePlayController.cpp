@@ -94,20 +94,21 @@ void GamePlayController::ShowObject(const Ref<SceneObject>& o, bool shown) {
 
 void GamePlayController::Awake() {
   // The controller lives and dies with its scene: the base's keep-across-loads registration is
-  // deliberately not run, and Instance() finds this one by lookup.
+  // deliberately not run; the engine holds this one only while its scene lives.
+  RegisterWithScene();
   audioSource = gameObject()->GetComponent<AudioSource>();
   BindClick(btn_AutoAim, this, &GamePlayController::OnAutoAim);
   BindClick(btn_AutoShoot, this, &GamePlayController::OnAutoShoot);
   if (SceneObject* o = btnDoubleReward.Get()) BindClick(o->GetComponent<Button>(), this, &GamePlayController::OnDoubleReward);
   if (SceneObject* p = player.Get()) fps = p->GetComponentInChildren<PlayerBody>(true);
-  KitHooks::player = this;
+  KitHooks::Get().player = this;
   MissionEvents::Register(this);
   InitPlayerWeapons();
   InitSensitivitySlder();
 }
 
 void GamePlayController::OnDestroy() {
-  if (KitHooks::player == this) KitHooks::player = nullptr;
+  if (KitHooks& hooks = KitHooks::Get(); hooks.player == this) hooks.player = nullptr;
   MissionEvents::Unregister(this);
 }
 

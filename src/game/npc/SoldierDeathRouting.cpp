@@ -5,6 +5,7 @@
 #include "game/npc/MissionEvents.h"
 #include "kit/NpcGun.h"
 #include "kit/NpcHealth.h"
+#include "platform/core/Engine.h"
 
 namespace {
 
@@ -16,13 +17,11 @@ int MemberId(SceneObject* soldier) {
 
 }  // namespace
 
-SoldierDeathRouting& SoldierDeathRouting::Instance() {
-  static SoldierDeathRouting routing;
-  return routing;
-}
+SoldierDeathRouting& SoldierDeathRouting::Instance() { return Engine::Get().Service<SoldierDeathRouting>(); }
 
 void InstallSoldierDeathRouting() {
-  if (!KitHooks::soldiers) KitHooks::soldiers = &SoldierDeathRouting::Instance();
+  KitHooks& hooks = KitHooks::Get();
+  if (!hooks.soldiers) hooks.soldiers = &SoldierDeathRouting::Instance();
 }
 
 void SoldierDeathRouting::SoldierKilled(NpcHealth* victim, SceneObject* killer, bool byPlayer) {

@@ -10,6 +10,7 @@ class SoldierDeathRouting : public SoldierHooks {
   void SoldierKilled(NpcHealth* victim, SceneObject* killer, bool byPlayer) override;
   void HeadShot() override;
 
+  /// The running engine's routing.
   static SoldierDeathRouting& Instance();
 };
 

@@ -42,5 +42,5 @@ void PlayerWeaponStock::WeaponUpdated(WeaponUnit& unit) {
   if (GC::GetGameIntegerGameValue(GC::gameGoldKey) < kRefillPrice) return;
   GC::SetVariableIntegerGameValue(GC::gameGoldKey, -kRefillPrice);
   unit.ammo += unit.bulletsPerClip;
-  if (KitHooks::player) KitHooks::player->AmmoRefilled();
+  if (PlayerHooks* hooks = KitHooks::Get().player) hooks->AmmoRefilled();
 }

@@ -14,7 +14,6 @@
 #include "game/npc/AI.h"
 #include "game/npc/MissionEvents.h"
 #include "kit/CameraRig.h"
-#include "kit/KitHooks.h"
 #include "kit/Layers.h"
 #include "kit/NpcGun.h"
 #include "kit/NpcHealth.h"
@@ -89,12 +88,8 @@ class NpcArena : public ::testing::Test {
     Assets::SetRoot(SKIRMISH_ASSETS);
     Prefs::SetCurrent(Prefs::OpenInMemory());
     Random::Seed(20240611);
-    KitHooks::soldiers = nullptr;
     MissionEvents::Register(&mission);
     Navigation::Get().SetCacheUse(NavCacheUse::Ignore);
-  }
-  ~NpcArena() override {
-    KitHooks::soldiers = nullptr;
   }
 
   /// Loads tests/game/npc/data/<arena>.json and bakes its navigation mesh.

@@ -17,14 +17,10 @@ PlayerRange::PlayerRange() {
   Assets::SetRoot(SKIRMISH_ASSETS);
   Prefs::SetCurrent(Prefs::OpenInMemory());
   Random::Seed(11);
-  KitHooks::player = &mission;
+  KitHooks::Get().player = &mission;
   GC::SetFloatGameValue(GC::gameSensitivityKey, 3);
   GC::SetintegerGameValue(GC::gameAimAsistKey, 0);
   GC::SetintegerGameValue(GC::gameAutoShootKey, 0);
-}
-
-PlayerRange::~PlayerRange() {
-  KitHooks::player = nullptr;
 }
 
 void PlayerRange::Load(const std::function<void()>& beforeStart) {

@@ -63,7 +63,6 @@ class StubSoldier : public SoldierAgent {
 class PlayerRange : public ::testing::Test {
  protected:
   PlayerRange();
-  ~PlayerRange() override;
 
   /// Loads the range; `beforeStart` runs after every object woke and before anything started
   /// (where the mission controller initialises the chosen weapon).
