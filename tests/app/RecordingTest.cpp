@@ -280,11 +280,11 @@ TEST(RecordingTest, TapesNameEachSwitchAsRecordedTapesDo) {
     want.*s.field = true;
     EXPECT_TRUE(tape->entries[0].event.controls == want);
 
+    Engine engine;  // whose controls are recorded
     ASSERT_TRUE(Recording::Begin(file, TapeStart{}, error)) << error;
     InputState::Current() = want;
     Recording::BeforeStep();
     Recording::End();
-    InputState::Current() = InputControls{};
     std::ifstream in(file);
     std::string written((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(written.find(std::string("\"on\":[\"") + s.onTape + "\"]"), std::string::npos) << written;
