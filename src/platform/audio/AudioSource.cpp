@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ComponentRoll.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -71,10 +72,11 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::SetClip(const std::string& clipName) { clip.clip = clipName.empty() ? nullptr : AudioClip::Get(clipName); }
 
+AudioListener::AudioListener() { ComponentRoll<AudioListener>::Join(this); }
+AudioListener::~AudioListener() { ComponentRoll<AudioListener>::Leave(this); }
+
 AudioListener* AudioListener::Active() {
-  for (AudioListener* l : Engine::Get().FindObjectsOfType<AudioListener>())
-    if (l->isActiveAndEnabled()) return l;
-  return nullptr;
+  return ComponentRoll<AudioListener>::First([](const AudioListener* l) { return l->isActiveAndEnabled(); });
 }
 
 AudioMixer::~AudioMixer() {

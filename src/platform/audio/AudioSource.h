@@ -47,7 +47,10 @@ class AudioSource : public Behaviour {
 /// The ears of the scene; only an enabled listener on an active object hears anything.
 class AudioListener : public Behaviour {
  public:
-  /// The listener that hears, or nullptr.
+  AudioListener();
+  ~AudioListener() override;
+  /// The listener that hears, or nullptr. Asked by every sound played, so it is found among the
+  /// engine's listeners, not by walking the scene.
   static AudioListener* Active();
 };
 

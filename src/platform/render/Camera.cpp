@@ -1,6 +1,7 @@
 // Camera, light and scene settings: field declarations and the view they give.
 #include "platform/render/Camera.h"
 
+#include "platform/core/ComponentRoll.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -41,9 +42,9 @@ CameraView Camera::View(float aspect) const {
   return v;
 }
 
+Camera::Camera() { ComponentRoll<Camera>::Join(this); }
+Camera::~Camera() { ComponentRoll<Camera>::Leave(this); }
+
 Camera* Camera::main() {
-  if (!Engine::Exists()) return nullptr;
-  for (Camera* c : Engine::Get().FindObjectsOfType<Camera>())
-    if (c->enabled()) return c;
-  return nullptr;
+  return ComponentRoll<Camera>::First([](const Camera* c) { return c->enabled(); });
 }

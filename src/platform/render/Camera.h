@@ -15,8 +15,10 @@ class Camera : public Behaviour {
   bool skybox = true;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
 
+  Camera();
+  ~Camera() override;
   CameraView View(float aspect) const;
-  /// The camera that draws now, or nullptr.
+  /// The camera that draws now, or nullptr (found among the engine's cameras, not by a walk).
   static Camera* main();
 };
 

@@ -65,3 +65,33 @@ TEST_F(AudioTest, PositionalSoundFadesWithDistanceAndPans) {
   EXPECT_GT(nearVolume, farVolume);
   EXPECT_EQ(beyond, 0.0f);
 }
+
+// The listener is kept by the engine rather than found by a walk of the scene; the one that hears
+// must still be the one a walk would find first.
+TEST_F(AudioTest, ListenerThatHearsIsTheFirstLiveOneInTheScene) {
+  EXPECT_EQ(AudioListener::Active(), nullptr);
+  engine.BeginConstruction();
+  SceneObject* camera = engine.CreateObject("Camera");
+  auto* first = camera->AddComponent<AudioListener>();
+  EXPECT_EQ(AudioListener::Active(), first) << "heard while its batch is still being built";
+  engine.EndConstruction();
+  auto* second = engine.CreateObject("MenuMusic")->AddComponent<AudioListener>();
+  EXPECT_EQ(AudioListener::Active(), first);
+
+  first->SetEnabled(false);
+  EXPECT_EQ(AudioListener::Active(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(AudioListener::Active(), first) << "the scene's order, not the order of switching on";
+  camera->SetActive(false);
+  EXPECT_EQ(AudioListener::Active(), second) << "an object switched off does not hear";
+  camera->SetActive(true);
+
+  engine.Destroy(first);
+  EXPECT_EQ(AudioListener::Active(), second) << "a listener on its way out no longer hears";
+  engine.RunFrames(1);
+  engine.Destroy(second->gameObject());
+  engine.RunFrames(1);
+  EXPECT_EQ(AudioListener::Active(), nullptr);
+  auto* late = camera->AddComponent<AudioListener>();
+  EXPECT_EQ(AudioListener::Active(), late);
+}
