@@ -52,7 +52,6 @@ struct ScratchFolder {
 /// unhurt by anything. `starts` holds N start points on the mesh around the level's spawn points.
 struct Level {
   ScratchFolder folder;
-  std::unique_ptr<Prefs> previousPrefs;
   std::unique_ptr<Engine> engine;
   GamePlayController* gc = nullptr;
   std::vector<Vec3> starts;
@@ -63,8 +62,8 @@ struct Level {
     Log::SetPrintLevel(LogLevel::Error);
     Assets::SetRoot(SKIRMISH_ASSETS);
     DataFolder::SetPath(folder.path.string());
-    previousPrefs = Prefs::SetCurrent(Prefs::OpenInMemory());
     engine = std::make_unique<Engine>();
+    Prefs::SetCurrent(Prefs::OpenInMemory());
     engine->CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
     GameConfiguration::SetintegerGameValue(GameConfiguration::gameSelectedLevelKey, 20);
     GameConfiguration::SetintegerGameValue(GameConfiguration::gameModeKey, 2);
@@ -109,10 +108,6 @@ struct Level {
     for (EnemyAttributes& a : orders)
       if (SceneObject* s = gc->InstanitateEnemy(gc->GetRandomEnemy(), a))
         if (auto* health = s->GetComponent<NpcHealth>()) health->hitPoints = 1e9f;  // the fight keeps its size
-  }
-  ~Level() {
-    engine.reset();
-    Prefs::SetCurrent(std::move(previousPrefs));
   }
   void Step() {
     engine->Step();
