@@ -26,7 +26,7 @@ namespace {
 using GC = GameConfiguration;
 
 /// Puts the autopilot on the player of every gameplay scene that loads, and ends an autopilot run
-/// a little after the mission's end screen shows.
+/// a little after the mission's end screen (or a match's result screen) shows.
 class AutopilotSystem : public EngineSystem {
  public:
   Autopilot::Mode mode = Autopilot::Mode::Fight;
@@ -39,7 +39,9 @@ class AutopilotSystem : public EngineSystem {
   }
   void EndFrame() override {
     GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>();
-    if (!gc || !gc->scrnLevelEnd || !gc->scrnLevelEnd->activeSelf()) return;
+    if (!gc) return;
+    const bool ended = (gc->scrnLevelEnd && gc->scrnLevelEnd->activeSelf()) || gc->TDMResultShown();
+    if (!ended) return;
     double now = Engine::Get().time().unscaledTime;
     if (ended_ < 0) ended_ = now;
     // Let the reward count up before the run ends.
@@ -101,10 +103,19 @@ class DebugPanelSystem : public EngineSystem {
   }
 };
 
-/// The outcome and pace of the mission the run played, if it played one.
+/// The outcome and pace of the mission the run played, if it played one; for a match, its heading,
+/// the scores, the player's kills and deaths, the gold the result screen paid and the refills.
 void ReportMission() {
   GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>(true);
   if (!gc) return;
+  if (gc->teamAData) {
+    const TDMMemberStats* me = gc->teamAData->empty() ? nullptr : gc->teamAData->front().get();
+    std::printf("match=\"%s\" ended=%d teamA=%d teamB=%d kills=%d deaths=%d gold=%d refills=%d coins=%d\n",
+                gc->GetTDMMatchStatusString().c_str(), gc->TDMResultShown() ? 1 : 0, gc->teamAScore, gc->teamBScore,
+                me ? me->kills : 0, me ? me->deaths : 0, gc->tdmGoldPaid, gc->tdmRefills,
+                GC::GetGameIntegerGameValue(GC::gameGoldKey));
+    return;
+  }
   const char* outcome = gc->missionOutcome == MissionState::completed ? "completed"
                         : gc->missionOutcome == MissionState::failed  ? "failed"
                                                                        : "running";

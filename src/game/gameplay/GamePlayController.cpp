@@ -105,6 +105,9 @@ void GamePlayController::Awake() {
   MissionEvents::Register(this);
   InitPlayerWeapons();
   InitSensitivitySlder();
+  // A match's HUD is in place from the creation step on, so its timings can be changed before
+  // the start step as any scene data can.
+  if (GC::GetGameIntegerGameValue(GC::gameModeKey) == static_cast<int>(GameModes::TDM)) AttachTDMHud();
 }
 
 void GamePlayController::OnDestroy() {

@@ -1,9 +1,12 @@
-// The controller of a gameplay scene for campaign missions: start-up and level set-up, enemy
-// placement and patrol routes, kill accounting, the two end sequences with their rewards, and the
-// in-game HUD. One per scene; everything else reaches it through GamePlayController::Instance().
+// The controller of a gameplay scene: campaign missions (start-up and level set-up, enemy placement
+// and patrol routes, kill accounting, the two end sequences with their rewards, the in-game HUD) and
+// the Team Deathmatch match (countdown, both teams' spawners, clock, kill entry points, the
+// player's respawn, the result screen). One per scene; everything else reaches it through
+// GamePlayController::Instance().
 // Runs on game time only: pausing (time scale 0) stands every routine and delayed call still.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@ class Text;
 class Slider;
 class Button;
 class AI;
+class TDMHud;
+class KillInfoItem;
+class TDMCompleteScreen;
 
 class GamePlayController : public Singleton<GamePlayController>, public PlayerHooks, public MissionEvents {
  public:
@@ -98,6 +104,33 @@ class GamePlayController : public Singleton<GamePlayController>, public PlayerHo
   /// counts from 0 while the mission runs and moves on by one at its end, so it cannot say this.
   int levelPlayed = 0;
 
+  // --- Team Deathmatch: scene data, taken from the match's HUD when the match begins ---
+  Ref<SceneObject> scrnTDMStartDelay;
+  Ref<Text> txt_StartDelayTimer;
+  Ref<Text> txt_TimerTDM;
+  Ref<Text> txt_TeamAScoreTDM;
+  Ref<Text> txt_TeamBScoreTDM;
+  Ref<Transform> pnl_KillInfoShowcase;
+  Ref<KillInfoItem> itemKillInfo;
+  Ref<TDMCompleteScreen> screen_TDMCompleted;
+  /// Seconds left on the match clock and on the start countdown (their first values are scene data).
+  float tdm_MatchTime = 0;
+  float waitTime = 0;
+
+  // --- Team Deathmatch: match state ---
+  int teamAScore = 0;
+  int teamBScore = 0;
+  /// The roster's own lists (not copies): id i of a team is element i.
+  std::shared_ptr<TDMMemberList> teamAData;
+  std::shared_ptr<TDMMemberList> teamBData;
+  /// One slot per member: A0 the player, every other slot the bot now playing that member.
+  std::vector<Ref<Transform>> ref_TeamA;
+  std::vector<Ref<Transform>> ref_TeamB;
+  /// Automatic ammunition refills during this match (each cost the refill price), for the run's report.
+  int tdmRefills = 0;
+  /// Gold the result screen paid for the player's row (0 until it is built).
+  int tdmGoldPaid = 0;
+
   // --- engine callbacks ---
   void Awake() override;  // the creation step; replaces the base's registration on purpose
   void Start() override;
@@ -166,12 +199,48 @@ class GamePlayController : public Singleton<GamePlayController>, public PlayerHo
   void SetCurrentWeapon(WeaponUnit* weapon);
   void Delay();
 
+  // --- Team Deathmatch ---
+  /// Puts the match's HUD into the scene (once) and takes its references and timings. False,
+  /// after a log line, when the HUD template cannot be made.
+  bool AttachTDMHud();
+  void InitTeamsData();
+  Routine WaitBeforeStartTDM();
+  Routine SpawnTeamA();
+  Routine SpawnTeamB();
+  Routine TDMTimer();
+  Routine TDMCompleted();
+  void SpawnTDMEnemy(int id);
+  void SpawnTDMCampanian(int id);
+  void TDMEnemyKilledByA(int killerID, int killedID) override;
+  void TDMCampanionKilledByB(int killerID, int killedID) override;
+  void PlayerKilledInTDM();
+  void ReSpawnPlayer();
+  void InitNewKillEntryByTeamA(int killerID, int killedID);
+  void InitNewKillEntryByTeamB(int killerID, int killedID);
+  /// A random live slot of the other side: "E" (for a team B bot) a team A slot, "C" (for a
+  /// companion) a team B slot; null for any other selector or when that side has no live slot.
+  Transform* GetMyTarget(const std::string& str);
+  void AssignCampanionTarget();
+  std::shared_ptr<TDMMemberStats> GetBotStats(int i) override;
+  std::string GetTDMMatchStatusString() const;
+  /// The match is past its countdown and its clock has not run out.
+  bool TDMRunning() const { return tdmPhase_ == TDMPhase::spawning || tdmPhase_ == TDMPhase::running; }
+  /// The result screen is up.
+  bool TDMResultShown() const { return tdmPhase_ == TDMPhase::resultShown; }
+
   // --- the kit's reports ---
-  void PlayerDied() override { OnGameFail(); }
+  void PlayerDied() override;
   void CurrentWeaponChanged(WeaponUnit* weapon) override { SetCurrentWeapon(weapon); }
-  void AmmoRefilled() override { ShowInfo(); }
+  void AmmoRefilled() override;
+  void FadeOutEnded() override;
 
  private:
+  enum class TDMPhase { none, countdown, spawning, running, completing, resultShown };
+  TDMPhase tdmPhase_ = TDMPhase::none;
+  Ref<SceneObject> tdmHud_;
+  /// Team B member `id`'s bot, made at a random spawn point from a random opponent template.
+  SceneObject* MakeTDMBot(const TemplateRef& templ, Vec3 at, int id, const TDMMemberList& team);
+  void ShowScore(const Ref<Text>& text, int score);
   void ShowObject(const Ref<SceneObject>& o, bool shown);
   void StartLoading(const std::string& scene);
   std::string LevelEventSuffix() const;

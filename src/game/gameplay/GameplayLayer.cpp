@@ -9,4 +9,5 @@ void RegisterGameplayLayer() {
   SK_REGISTER(GamePlayControllerMethods);
 
   SK_REGISTER(GameplaySceneRules);
+  SK_REGISTER(TDMMatchRules);
 }

@@ -6,6 +6,7 @@ void RegisterTdmLayer() {
   SK_REGISTER(KillInfoItem);
   SK_REGISTER(MemberItem);
   SK_REGISTER(TDMCompleteScreen);
+  SK_REGISTER(TDMHud);
   SK_REGISTER(TDMTeams);
   SK_REGISTER(UITDMMemberStats);
 
