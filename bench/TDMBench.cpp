@@ -74,5 +74,3 @@ void MatchFiveAgainstTen(benchmark::State& state) {
 // Two game minutes; one second when the test run only checks that the benchmark still works.
 BENCHMARK(MatchFiveAgainstTen)->Unit(benchmark::kMillisecond)->Iterations(std::getenv("SKIRMISH_BENCH_ONCE") ? 1 : 120);
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -54,7 +54,8 @@ def score_panel():
 def kill_entry():
     """One kill-feed entry: killer's flag and name, a mark, the killed member's flag and name."""
     half = FEED_W // 2
-    item = ui("itemKillInfo", TL, (0, 0), (FEED_W, FEED_ROW), [
+    # Centred across the feed; the feed sets its height.
+    item = ui("itemKillInfo", TC, (0, 0), (FEED_W, FEED_ROW), [
         {"type": "KillInfoItem", "img_FlagKiller": "Templates/itemKillInfo/pnl_Item/img_FlagKiller",
          "txt_NameKiller": "Templates/itemKillInfo/pnl_Item/txt_NameKiller",
          "img_FlagKilled": "Templates/itemKillInfo/pnl_Item/img_FlagKilled",
@@ -62,10 +63,11 @@ def kill_entry():
          "pnl_Item": "Templates/itemKillInfo/pnl_Item"}], [
         ui("pnl_Item", stretch=True, comps=[{"type": "Image", "color": "#0d1117c8", "raycastTarget": False}], children=[
             image("img_FlagKiller", (0, 0.5), (20, 0), (30, 20)),
-            text("txt_NameKiller", "", (0, 0.5), (40 + 70, 0), (140, FEED_ROW), 16, TEAM_A_COLOUR, "MiddleLeft", bold=True),
-            text("lbl_Killed", "X", C, (0, 0), (30, FEED_ROW), 16, "#e0e0e0", bold=True),
+            # One entry template serves both teams' kills, so the names carry no team colour.
+            text("txt_NameKiller", "", (0, 0.5), (40 + 70, 0), (140, FEED_ROW), 16, "#ffffff", "MiddleLeft", bold=True),
+            text("lbl_Killed", "X", C, (0, 0), (30, FEED_ROW), 16, "#ff5252", bold=True),
             image("img_FlagKilled", (0, 0.5), (half + 26, 0), (30, 20)),
-            text("txt_NameKilled", "", (0, 0.5), (half + 46 + 70, 0), (140, FEED_ROW), 16, TEAM_B_COLOUR, "MiddleLeft"),
+            text("txt_NameKilled", "", (0, 0.5), (half + 46 + 70, 0), (140, FEED_ROW), 16, "#cfd8dc", "MiddleLeft"),
         ], active=False)], active=False)
     return item
 
@@ -76,7 +78,7 @@ COLUMNS = [  # (name, header, x of the centre from the row's left edge, width, a
     ("txt_Kills", "K", 340, 60, "MiddleCenter"),
     ("txt_Assist", "A", 400, 60, "MiddleCenter"),
     ("txt_Deaths", "D", 460, 60, "MiddleCenter"),
-    ("txt_Ratio", "K/D", 535, 90, "MiddleCenter"),
+    ("txt_Ratio", "K/D", 535, 110, "MiddleCenter"),
 ]
 
 
@@ -86,8 +88,10 @@ def member_row():
     cells = [image("img_Flag", (0, 0.5), (24, 0), (32, 20))]
     for name, _, x, w, align in COLUMNS:
         comp[name] = at + name
-        cells.append(text(name, "", (0, 0.5), (x, 0), (w, ROW_H), 17, "#f2f2f2", align, bold=name == "txt_name"))
-    return ui("item_MemberStats", TL, (0, 0), (ROW_W, ROW_H), [comp], [
+        cell = text(name, "", (0, 0.5), (x, 0), (w, ROW_H), 17, "#f2f2f2", align, bold=name == "txt_name")
+        cell["components"][1]["wrap"] = False  # a ratio of seven digits stays on its line
+        cells.append(cell)
+    return ui("item_MemberStats", TC, (0, 0), (ROW_W, ROW_H), [comp], [
         ui("pnlItem", stretch=True, comps=[{"type": "Image", "color": "#1b2430", "raycastTarget": False}], children=cells,
            active=False)], active=False)
 

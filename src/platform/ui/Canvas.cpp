@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/RectTransform.h"
 
 SK_COMPONENT(Canvas, "Canvas") {
   f.Field("referenceResolution", &Canvas::referenceResolution);
@@ -39,7 +40,12 @@ float Canvas::scaleFactor() const {
 }
 
 Vec2 Canvas::size() const {
-  if (renderMode == CanvasRenderMode::WorldSpace) return referenceResolution;
+  if (renderMode == CanvasRenderMode::WorldSpace) {
+    // A world-space canvas is as large as its own rectangle (a 200 x 44 name label), not a screen.
+    if (const RectTransform* rect = gameObject()->GetComponent<RectTransform>())
+      if (rect->sizeDelta.x > 0 && rect->sizeDelta.y > 0) return rect->sizeDelta;
+    return referenceResolution;
+  }
   return Screen() / scaleFactor();
 }
 

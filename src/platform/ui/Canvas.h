@@ -23,7 +23,8 @@ class Canvas : public Behaviour {
 
   /// Screen pixels per reference pixel.
   float scaleFactor() const;
-  /// The canvas' size in reference pixels for the current screen.
+  /// The canvas' size in reference pixels for the current screen; a world-space canvas's is its
+  /// own rectangle's size (the reference resolution when it has none).
   Vec2 size() const;
 
   /// The size of the screen the UI is laid out for, in pixels: the running engine's, 1280 x 720

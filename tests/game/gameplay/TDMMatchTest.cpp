@@ -249,6 +249,9 @@ TEST_F(TDMMatchTest, ACompanionKilledByAnOpponentIsBackAtAStartPointWithANewTarg
   EXPECT_EQ(gc->teamBScore, 1);
   EXPECT_EQ(B(2).kills, 1);
   EXPECT_EQ(A(1).deaths, 1);
+  RunFor(0.2f);
+  SceneObject* freshLabel = fresh->GetComponent<AI>()->campanionAttributes.canvas.Get();
+  EXPECT_TRUE(freshLabel && freshLabel->activeSelf()) << "the new companion shows the member's label";
 }
 
 TEST_F(TDMMatchTest, TheKillFeedShowsTheNewestOnTopAndHidesEachThreeSecondsAfterItCame) {

@@ -89,3 +89,29 @@ TEST(LayoutTest, SetScreenSizeIgnoresEmptySizes) {
   EXPECT_EQ(Canvas::ScreenSize(), Vec2(1280, 720));
 }
 }  // namespace
+
+TEST(LayoutTest, AWorldSpaceCanvasIsAsLargeAsItsOwnRectangle) {
+  // A soldier's name label: 200 x 44 reference pixels, its flag stretched down its left edge. Laid
+  // out on a screen-sized canvas the flag would be a thin bar 720 pixels tall.
+  UiTestScene ui;
+  SceneObject* label = ui.engine.CreateObject("Label");
+  auto* canvas = label->AddComponent<Canvas>();
+  canvas->renderMode = CanvasRenderMode::WorldSpace;
+  label->AddComponent<RectTransform>()->sizeDelta = {200, 44};
+  EXPECT_EQ(canvas->size(), Vec2(200, 44));
+  SceneObject* flag = ui.engine.CreateObject("Flag");
+  flag->transform()->SetParent(label->transform(), false);
+  auto* rt = flag->AddComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {0, 1};
+  rt->pivot = {0, 0.5f};
+  rt->sizeDelta = {60, 0};
+  ExpectRect(rt->CanvasRect(), 0, 0, 60, 44);
+
+  // Without a rectangle of its own it keeps its reference resolution.
+  SceneObject* bare = ui.engine.CreateObject("Bare label");
+  auto* plain = bare->AddComponent<Canvas>();
+  plain->renderMode = CanvasRenderMode::WorldSpace;
+  plain->referenceResolution = {160, 40};
+  EXPECT_EQ(plain->size(), Vec2(160, 40));
+}
