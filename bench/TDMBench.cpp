@@ -11,7 +11,6 @@
 
 #include "game/foundation/GameConfiguration.h"
 #include "game/gameplay/GamePlayController.h"
-#include "game/npc/AI.h"
 #include "kit/Autopilot.h"
 #include "kit/PlayerBody.h"
 #include "platform/core/Assets.h"
@@ -60,7 +59,8 @@ void MatchFiveAgainstTen(benchmark::State& state) {
       ++seconds;
     }
     const double cpu = CpuSeconds() - cpu0;
-    const double bots = static_cast<double>(engine.FindObjectsOfType<AI>().size());
+    // The members bots play (every companion and opponent), not the bodies still falling.
+    const double bots = static_cast<double>(gc->teamAData->size() - 1 + gc->teamBData->size());
     state.counters["bots"] = bots;
     state.counters["kills"] = gc->teamAScore + gc->teamBScore;
     state.counters["cpu_ms_per_game_s"] = 1000.0 * cpu / seconds;
