@@ -67,9 +67,6 @@ void MatchFiveAgainstTen(benchmark::State& state) {
     state.counters["cpu_ms_per_bot_s"] = bots > 0 ? 1000.0 * cpu / seconds / bots : 0;
     state.counters["peak_rss_mb"] = PeakMegabytes();
   }
-  GameConfiguration::isTDM = false;
-  GameConfiguration::teamAData = nullptr;
-  GameConfiguration::teamBData = nullptr;
 }
 // Two game minutes; one second when the test run only checks that the benchmark still works.
 BENCHMARK(MatchFiveAgainstTen)->Unit(benchmark::kMillisecond)->Iterations(std::getenv("SKIRMISH_BENCH_ONCE") ? 1 : 120);

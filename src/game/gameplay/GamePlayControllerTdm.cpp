@@ -96,12 +96,12 @@ void GamePlayController::InitTDM() {
 void GamePlayController::InitTeamsData() {
   // A match started straight in this scene (a run with --mode 4, a test) draws the roster the
   // menu would have drawn.
-  if (!GC::teamAData || GC::teamAData->empty()) {
+  if (!GC::teamAData.Value() || GC::teamAData->empty()) {
     Log::Info("No roster was handed over; drawing the one the menu's TDM screen would draw.");
     HandOverTDMRosterWithoutMenu();
   }
-  teamAData = GC::teamAData ? GC::teamAData : std::make_shared<TDMMemberList>();
-  teamBData = GC::teamBData ? GC::teamBData : std::make_shared<TDMMemberList>();
+  teamAData = GC::teamAData.Value() ? GC::teamAData.Value() : std::make_shared<TDMMemberList>();
+  teamBData = GC::teamBData.Value() ? GC::teamBData.Value() : std::make_shared<TDMMemberList>();
   // The records outlive the scene: a match started again (the pause screen's restart) would
   // otherwise begin with the last match's kills and pay them a second time.
   for (const auto* team : {&teamAData, &teamBData})
