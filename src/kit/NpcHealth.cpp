@@ -55,8 +55,6 @@ void NpcHealth::Die(const DamageInfo& hit) {
   SoldierAgent* soldier = agent();
   if (soldier) soldier->Died();
 
-  auto listeners = deathListeners_;
-  for (auto& listener : listeners) listener(*this);
   for (MinimapMarker* marker : self->GetComponentsInChildren<MinimapMarker>(true)) Destroy(marker);
 
   if (SoldierHooks* hooks = KitHooks::Get().soldiers) hooks->SoldierKilled(this, hit.attacker.Get(), hit.byPlayer);

@@ -5,7 +5,6 @@
 // later so long matches do not pile up bodies.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "kit/Damage.h"
@@ -38,9 +37,6 @@ class NpcHealth : public Behaviour, public Damageable {
   /// the player, ignore the hit entirely.
   bool TakeHit(const DamageInfo& hit);
 
-  /// Called once, right after the agent has stopped, when the soldier dies.
-  void AddDeathListener(std::function<void(NpcHealth&)> listener) { deathListeners_.push_back(std::move(listener)); }
-
   SoldierAgent* agent() const;
 
   const char* TypeName() const override { return "NpcHealth"; }
@@ -52,5 +48,4 @@ class NpcHealth : public Behaviour, public Damageable {
   bool dead_ = false;
   bool initialTaken_ = false;
   DamageInfo killingHit_;
-  std::vector<std::function<void(NpcHealth&)>> deathListeners_;
 };

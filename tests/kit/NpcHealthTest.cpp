@@ -48,17 +48,9 @@ TEST_F(NpcHealthTest, PlayersShotsDoNothingToACompanion) {
 }
 
 TEST_F(NpcHealthTest, KillingHitRunsTheDeathOnceAndTheCorpseGoesLater) {
-  int heard = 0;
-  health->AddDeathListener([&](NpcHealth& h) {
-    ++heard;
-    EXPECT_EQ(soldier->deaths, 1) << "the agent stops first";
-    EXPECT_TRUE(hooks.kills.empty()) << "listeners hear of it before the game counts it";
-    EXPECT_EQ(&h, health);
-  });
   Ref<SceneObject> body = soldier->gameObject();
   EXPECT_TRUE(health->TakeHit(Hit(60, true)));
   EXPECT_FALSE(health->TakeHit(Hit(60, true))) << "a dead soldier ignores further hits";
-  EXPECT_EQ(heard, 1);
   EXPECT_EQ(soldier->deaths, 1);
   EXPECT_EQ(soldier->silenced, 1);
   ASSERT_EQ(hooks.kills.size(), 1u);

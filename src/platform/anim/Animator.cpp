@@ -19,19 +19,7 @@ float Animator::GetFloat(const std::string& name) const {
   auto it = floats_.find(name);
   return it == floats_.end() ? 0.0f : it->second;
 }
-void Animator::SetTrigger(const std::string& name) {
-  triggers_[name] = true;
-  ++triggerCounts_[name];
-}
-bool Animator::IsTriggerSet(const std::string& name) const {
-  auto it = triggers_.find(name);
-  return it != triggers_.end() && it->second;
-}
-bool Animator::ConsumeTrigger(const std::string& name) {
-  bool was = IsTriggerSet(name);
-  triggers_[name] = false;
-  return was;
-}
+void Animator::SetTrigger(const std::string& name) { ++triggerCounts_[name]; }
 int Animator::TriggerCount(const std::string& name) const {
   auto it = triggerCounts_.find(name);
   return it == triggerCounts_.end() ? 0 : it->second;

@@ -19,11 +19,7 @@ class Animator : public Behaviour {
   bool GetBool(const std::string& name) const;
   void SetFloat(const std::string& name, float value) { floats_[name] = value; }
   float GetFloat(const std::string& name) const;
-  /// A trigger stays set until the model consumes it (ConsumeTrigger) or it is reset.
   void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name) { triggers_[name] = false; }
-  bool IsTriggerSet(const std::string& name) const;
-  bool ConsumeTrigger(const std::string& name);
   /// How many times a trigger was set since the animator was made.
   int TriggerCount(const std::string& name) const;
 
@@ -34,6 +30,5 @@ class Animator : public Behaviour {
   std::map<std::string, int> ints_;
   std::map<std::string, bool> bools_;
   std::map<std::string, float> floats_;
-  std::map<std::string, bool> triggers_;
   std::map<std::string, int> triggerCounts_;
 };

@@ -524,13 +524,12 @@ int Engine::RunningRoutineCount() const {
 
 // ---------------------------------------------------------------- delayed calls
 
-void Engine::AddDelayedCall(Behaviour* owner, const std::string& name, float delay, float repeat, std::function<void()> call) {
+void Engine::AddDelayedCall(Behaviour* owner, const std::string& name, float delay, std::function<void()> call) {
   auto c = std::make_unique<DelayedCall>();
   c->owner = Ref<Behaviour>(owner);
   c->ownerId = owner;
   c->name = name;
   c->due = time_.time + std::max(0.0f, delay);
-  c->repeat = repeat;
   c->addedFrame = time_.frameCount;
   c->sequence = ++callSequence_;
   c->call = std::move(call);
@@ -550,11 +549,7 @@ void Engine::RunDelayedCalls() {
       c->cancelled = true;
       continue;
     }
-    if (c->repeat >= 0) {
-      c->due += std::max(c->repeat, time_.fixedStep);
-    } else {
-      c->cancelled = true;
-    }
+    c->cancelled = true;
     auto call = c->call;  // the call may cancel itself
     if (call) call();
   }

@@ -202,7 +202,7 @@ class Engine {
   void StopRoutines(const Behaviour* owner, const std::string* name);
   bool IsRoutineRunning(const Behaviour* owner, const std::string& name) const;
   int RunningRoutineCount() const;
-  void AddDelayedCall(Behaviour* owner, const std::string& name, float delay, float repeat, std::function<void()> call);
+  void AddDelayedCall(Behaviour* owner, const std::string& name, float delay, std::function<void()> call);
   void CancelDelayedCalls(const Behaviour* owner, const std::string* name);
   bool IsInvoking(const Behaviour* owner, const std::string& name) const;
   RoutineTask* currentTask() const { return currentTask_; }

@@ -38,7 +38,6 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 void Log::SetPrintLevel(LogLevel level) { State().printLevel = level; }
-LogLevel Log::PrintLevel() { return State().printLevel; }
 
 int Log::AddSink(Sink sink) {
   LogState& state = State();

@@ -21,7 +21,6 @@ class Log {
 
   /// Lines below this level are not printed to stderr (sinks still see every line).
   static void SetPrintLevel(LogLevel level);
-  static LogLevel PrintLevel();
 
   static int AddSink(Sink sink);
   static void RemoveSink(int id);

@@ -138,17 +138,11 @@ float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 float Distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
 float Magnitude(Vec3 v) { return glm::length(v); }
 Vec3 Normalized(Vec3 v) {
   float len = glm::length(v);
   return len < 1e-5f ? Vec3{0, 0, 0} : v / len;
-}
-Vec3 ClampMagnitude(Vec3 v, float maxLength) {
-  float len = glm::length(v);
-  return len > maxLength && len > 0 ? v / len * maxLength : v;
 }
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal) {
   float n2 = glm::dot(normal, normal);

@@ -57,8 +57,6 @@ float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
 float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 Vec3 Lerp(Vec3 a, Vec3 b, float t);
-float LerpAngle(float a, float b, float t);
-float InverseLerp(float a, float b, float v);
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
 float Clamp01(float v);
@@ -66,8 +64,6 @@ float Repeat(float t, float length);
 float Distance(Vec3 a, Vec3 b);
 Vec3 Normalized(Vec3 v);  // zero stays zero
 float Magnitude(Vec3 v);
-Vec3 ClampMagnitude(Vec3 v, float maxLength);
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal);
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
-inline bool Approximately(float a, float b) { return glm::abs(a - b) < 1e-5f * glm::max(1.0f, glm::max(glm::abs(a), glm::abs(b))); }
 }  // namespace Math

@@ -8,7 +8,6 @@ namespace {
 struct Pcg32 {
   uint64_t state = 0x853c49e6748fea9bULL;
   uint64_t inc = 0xda3e39cb94b95bdbULL;
-  uint64_t seed = 0;
 
   uint32_t Next() {
     uint64_t old = state;
@@ -19,7 +18,6 @@ struct Pcg32 {
   }
 
   void Seed(uint64_t s) {
-    seed = s;
     state = 0;
     inc = (0xda3e39cb94b95bdbULL << 1u) | 1u;
     Next();
@@ -38,7 +36,6 @@ Pcg32& Source() { return Engine::Get().Service<RandomSource>().pcg; }
 }  // namespace
 
 void Random::Seed(uint64_t seed) { Source().Seed(seed); }
-uint64_t Random::CurrentSeed() { return Source().seed; }
 uint32_t Random::Next() { return Source().Next(); }
 
 int Random::Range(int a, int b) {

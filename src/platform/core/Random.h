@@ -10,7 +10,6 @@
 class Random {
  public:
   static void Seed(uint64_t seed);
-  static uint64_t CurrentSeed();
   /// a..b-1; returns a when b <= a.
   static int Range(int a, int b);
   /// a..b, both ends included.

@@ -57,5 +57,3 @@ EngineObject* ObjectTable::Resolve(Handle handle) {
   const Slot& slot = t.slots[handle.index];
   return slot.generation == handle.generation ? slot.object : nullptr;
 }
-
-int ObjectTable::LiveCount() { return TheTable().live; }

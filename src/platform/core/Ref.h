@@ -36,7 +36,6 @@ class ObjectTable {
   static Handle Register(EngineObject* object);
   static void Unregister(Handle handle);
   static EngineObject* Resolve(Handle handle);
-  static int LiveCount();
 };
 
 template <class T>

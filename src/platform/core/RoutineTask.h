@@ -31,7 +31,6 @@ struct DelayedCall {
   const Behaviour* ownerId = nullptr;
   std::string name;
   double due = 0;
-  float repeat = -1;  // < 0: once
   int64_t addedFrame = 0;
   uint64_t sequence = 0;
   std::function<void()> call;

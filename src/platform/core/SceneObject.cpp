@@ -30,10 +30,7 @@ void Behaviour::StopAllRoutines() { Engine::Get().StopRoutines(this, nullptr); }
 bool Behaviour::IsRoutineRunning(const std::string& name) const { return Engine::Get().IsRoutineRunning(this, name); }
 
 void Behaviour::Invoke(const std::string& name, float seconds, std::function<void()> call) {
-  Engine::Get().AddDelayedCall(this, name, seconds, -1, std::move(call));
-}
-void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatRate, std::function<void()> call) {
-  Engine::Get().AddDelayedCall(this, name, seconds, repeatRate, std::move(call));
+  Engine::Get().AddDelayedCall(this, name, seconds, std::move(call));
 }
 void Behaviour::CancelInvoke(const std::string& name) { Engine::Get().CancelDelayedCalls(this, &name); }
 void Behaviour::CancelInvoke() { Engine::Get().CancelDelayedCalls(this, nullptr); }
@@ -79,7 +76,6 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
 Vec3 Transform::eulerAngles() const { return Math::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(Math::Euler(degrees)); }
 Vec3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Math::Euler(degrees)); }
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
@@ -99,16 +95,11 @@ void Transform::SetLocalScale(Vec3 s) {
 Vec3 Transform::forward() const { return rotation() * Math::Forward; }
 Vec3 Transform::right() const { return rotation() * Math::Right; }
 Vec3 Transform::up() const { return rotation() * Math::Up; }
-void Transform::SetForward(Vec3 f) { SetRotation(Math::LookRotation(f, Math::Up)); }
 
 Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
 Vec3 Transform::TransformDirection(Vec3 d) const { return rotation() * d; }
 Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
-
-void Transform::Translate(Vec3 delta, bool worldSpace) {
-  SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
-}
 
 void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
   Quat r = Math::Euler(eulerDegrees);
@@ -116,12 +107,6 @@ void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
     SetRotation(r * rotation());
   else
     SetLocalRotation(localRotation_ * r);
-}
-
-void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
-  Quat q = Math::AngleAxis(degrees, axis);
-  SetPosition(point + q * (position() - point));
-  SetRotation(q * rotation());
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
@@ -167,21 +152,6 @@ bool Transform::IsChildOf(const Transform* other) const {
   return false;
 }
 
-int Transform::GetSiblingIndex() const {
-  if (parent_) {
-    const auto& list = parent_->children_;
-    auto it = std::find(list.begin(), list.end(), this);
-    return static_cast<int>(it - list.begin());
-  }
-  // Roots: index among the roots of the same scene.
-  int index = 0;
-  for (SceneObject* o : Engine::Get().roots_) {
-    if (o == gameObject()) return index;
-    if (o->sceneId() == gameObject()->sceneId()) ++index;
-  }
-  return 0;
-}
-
 void Transform::SetSiblingIndex(int index) {
   if (parent_) {
     auto& list = parent_->children_;
@@ -202,8 +172,6 @@ void Transform::SetSiblingIndex(int index) {
   }
   roots.insert(it, gameObject());
 }
-
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
   if (newParent == parent_) return;

@@ -59,7 +59,6 @@ class Behaviour : public Component {
 
   // --- delayed calls, on game time ---
   void Invoke(const std::string& name, float seconds, std::function<void()> call);
-  void InvokeRepeating(const std::string& name, float seconds, float repeatRate, std::function<void()> call);
   void CancelInvoke(const std::string& name);
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;
@@ -91,14 +90,12 @@ class Transform final : public Component {
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q);
   Vec3 localEulerAngles() const;
-  void SetLocalEulerAngles(Vec3 degrees);
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s);
 
   Vec3 forward() const;
   Vec3 right() const;
   Vec3 up() const;
-  void SetForward(Vec3 f);
 
   const Mat4& LocalToWorld() const;
   Mat4 WorldToLocal() const;
@@ -107,9 +104,7 @@ class Transform final : public Component {
   Vec3 TransformDirection(Vec3 d) const;
   Vec3 InverseTransformDirection(Vec3 d) const;
 
-  void Translate(Vec3 delta, bool worldSpace = false);
   void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
-  void RotateAround(Vec3 point, Vec3 axis, float degrees);
   void LookAt(Vec3 target, Vec3 up = Math::Up);
   void LookAt(const Transform& target, Vec3 up = Math::Up) { LookAt(target.position(), up); }
 
@@ -124,10 +119,8 @@ class Transform final : public Component {
   const std::vector<Transform*>& children() const { return children_; }
   /// Child by name, or a path of names separated by '/'.
   Transform* Find(const std::string& path) const;
-  int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
-  void SetAsLastSibling();
   bool IsChildOf(const Transform* other) const;
 
  private:

@@ -108,10 +108,6 @@ bool Input::GetPointerButtonDown(PointerButton button) {
   const Edge* e = ButtonEdge(button);
   return e && e->downFrame == CurrentFrame();
 }
-bool Input::GetPointerButtonUp(PointerButton button) {
-  const Edge* e = ButtonEdge(button);
-  return e && e->upFrame == CurrentFrame();
-}
 
 void Input::PressKey(KeyCode key) {
   if (ValidKey(key)) Feed(Change::Kind::KeyDown, static_cast<int>(key));

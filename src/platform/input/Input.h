@@ -56,7 +56,6 @@ class Input {
   static Vec2 pointerPosition();
   static bool GetPointerButton(PointerButton button);
   static bool GetPointerButtonDown(PointerButton button);
-  static bool GetPointerButtonUp(PointerButton button);
 
   // --- feeding: the window, scripts and tests ---
   static void PressKey(KeyCode key);

@@ -253,21 +253,11 @@ void NavCrowd::SetStopped(NavAgentId id, bool stopped) {
   impl_->ApplyParams(*s);
 }
 
-bool NavCrowd::IsStopped(NavAgentId id) const {
-  const Impl::Slot* s = impl_->Find(id);
-  return s && s->stopped;
-}
-
 void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
   Impl::Slot* s = impl_->Find(id);
   if (!s) return;
   s->params = params;
   impl_->ApplyParams(*s);
-}
-
-NavAgentParams NavCrowd::Params(NavAgentId id) const {
-  const Impl::Slot* s = impl_->Find(id);
-  return s ? s->params : NavAgentParams{};
 }
 
 bool NavCrowd::Warp(NavAgentId id, const glm::vec3& position) {

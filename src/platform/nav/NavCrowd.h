@@ -58,9 +58,7 @@ class NavCrowd {
   void ResetPath(NavAgentId id);
   /// A stopped agent keeps its destination and path but does not move; clearing the flag walks on.
   void SetStopped(NavAgentId id, bool stopped);
-  bool IsStopped(NavAgentId id) const;
   void SetParams(NavAgentId id, const NavAgentParams& params);
-  NavAgentParams Params(NavAgentId id) const;
   /// Moves the agent to the mesh point under `position`, keeping its destination. False (and the
   /// agent stays where it was) when the point is off the mesh.
   bool Warp(NavAgentId id, const glm::vec3& position);

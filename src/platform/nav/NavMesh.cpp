@@ -40,8 +40,6 @@ NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
 bool NavMesh::IsEmpty() const { return !impl_->mesh; }
-int NavMesh::TileCount() const { return impl_->tiles; }
-int NavMesh::PolygonCount() const { return impl_->polygons; }
 const NavBakeSettings& NavMesh::Settings() const { return impl_->settings; }
 
 void NavMesh::Clear() {

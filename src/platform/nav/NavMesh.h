@@ -79,8 +79,6 @@ class NavMesh {
   void Clear();
 
   bool IsEmpty() const;
-  int TileCount() const;
-  int PolygonCount() const;
   const NavBakeSettings& Settings() const;
 
   /// Nearest point of the mesh within `radius` (a sphere, world units) of `point`, on polygons

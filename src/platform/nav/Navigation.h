@@ -50,8 +50,6 @@ class Navigation : public EngineSystem {
   NavBakeReport BakeFromTriangles(std::span<const float> verts, std::span<const int> tris);
   /// Bakes again from the scene's geometry (the source and the NavGeometryBoxes), as at scene load.
   NavBakeReport Rebake();
-  void SetBakeSettings(const NavBakeSettings& settings) { settings_ = settings; }
-  const NavBakeSettings& BakeSettings() const { return settings_; }
   /// Tests and tools bake without touching the data folder.
   void SetCacheUse(NavCacheUse use) { cacheUse_ = use; }
 

@@ -38,8 +38,6 @@ void Collider::OnEnable() {
     return;
   }
   if (!system_) return;
-  Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
-  system_->world().SetFreezeRotation(id_, body && body->freezeRotation);
   SyncToWorld(system_->world(), true);
 }
 
@@ -50,8 +48,6 @@ void Collider::OnDisable() {
     syncedEnabled_ = false;
   }
 }
-
-PhysicsWorld* Collider::EntryWorld() const { return system_ && id_ != kNoCollider ? &system_->world() : nullptr; }
 
 Vec3 Collider::WorldCenter() const { return transform()->TransformPoint(LocalCenter()); }
 
@@ -75,8 +71,6 @@ void Collider::EnsureInWorld() {
   s.enabled = live_ && !IsDestroyPending();
   s.isTrigger = isTrigger;
   s.isStatic = isStatic;
-  Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
-  s.freezeRotation = body && body->freezeRotation;
   s.userHandle = PackHandle(handle());
   s.body = BodyOf(*transform());
   id_ = AddTo(system.world(), s, pose);
@@ -196,15 +190,6 @@ ColliderId MeshCollider::AddTo(PhysicsWorld& world, const ColliderSettings& sett
 }
 
 void MeshCollider::PushShape(PhysicsWorld& world, Vec3 scale) { world.SetMeshScale(colliderId(), scale); }
-
-void MeshCollider::RebuildMesh() {
-  PhysicsWorld* world = EntryWorld();
-  if (!world) return;  // read when it wakes
-  std::vector<Vec3> verts;
-  std::vector<int> tris;
-  BuildTriangles(verts, tris);
-  world->SetMeshTriangles(colliderId(), std::move(verts), std::move(tris));
-}
 
 // ---------------------------------------------------------------- scene fields
 

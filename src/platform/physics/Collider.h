@@ -70,8 +70,6 @@ class Collider : public Behaviour {
   virtual Vec3 LocalCenter() const { return Vec3(0.0f); }
   /// Character controllers keep their capsule upright whatever the object's rotation.
   virtual bool KeepsUpright() const { return false; }
-  /// The world this collider is in, or null before it has an entry.
-  PhysicsWorld* EntryWorld() const;
 
  private:
   friend class PhysicsSystem;
@@ -158,7 +156,7 @@ struct MeshBox {
 
 /// Static level geometry: a list of boxes and raw triangles (three indices into `vertices` each),
 /// all in the object's local space, as one triangle mesh. The data is read when the collider is first
-/// woken; after changing it, call RebuildMesh.
+/// woken.
 class MeshCollider : public Collider {
  public:
   MeshCollider() { isStatic = true; }
@@ -167,7 +165,6 @@ class MeshCollider : public Collider {
   std::vector<int> triangles;
   const char* TypeName() const override { return "MeshCollider"; }
 
-  void RebuildMesh();
 
  protected:
   ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) override;

@@ -149,11 +149,6 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   World().IgnoreCollision(a->id_, b->id_, ignore);
 }
 
-bool Physics::GetIgnoreCollision(Collider* a, Collider* b) {
-  if (!a || !b || a->id_ == kNoCollider || b->id_ == kNoCollider) return false;
-  return World().IsCollisionIgnored(a->id_, b->id_);
-}
-
 void Physics::CollectStaticGeometry(std::vector<float>& verts, std::vector<int>& tris, LayerMask mask) {
   PhysicsSystem& system = PhysicsSystem::Get();
   system.SyncTransforms();

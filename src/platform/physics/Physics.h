@@ -43,7 +43,6 @@ class Physics {
   /// controller and never enter each other as trigger and visitor. Ray casts are not collisions:
   /// they still hit both. Works on colliders of inactive objects too (it holds once they wake).
   static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
-  static bool GetIgnoreCollision(Collider* a, Collider* b);
 
   /// Brings every collider, static ones included, up to date with its transform now.
   static void SyncTransforms();

@@ -78,7 +78,6 @@ ColliderId PhysicsWorld::Impl::Add(ColliderShape shape, std::unique_ptr<Collider
   c->enabled = s.enabled;
   c->isTrigger = s.isTrigger;
   c->isStatic = s.isStatic;
-  c->freezeRotation = s.freezeRotation;
   c->userHandle = s.userHandle;
   c->body = s.body;
   c->object.setCollisionShape(c->btShape.get());
@@ -259,13 +258,6 @@ ColliderId PhysicsWorld::AddMesh(std::vector<Vec3> vertices, std::vector<int> tr
   return id;
 }
 
-void PhysicsWorld::SetMeshTriangles(ColliderId id, std::vector<Vec3> vertices, std::vector<int> triangles) {
-  Impl::Collider* c = impl->FindOrWarn(id, "SetMeshTriangles");
-  if (!c || c->shape != ColliderShape::Mesh) return;
-  FillMesh("SetMeshTriangles", vertices, triangles, c->meshVerts, c->meshTris);
-  impl->BuildMeshShape(*c);
-}
-
 void PhysicsWorld::Remove(ColliderId id) {
   auto it = impl->colliders.find(id);
   if (it == impl->colliders.end()) return;  // removing twice is harmless
@@ -280,7 +272,6 @@ void PhysicsWorld::Remove(ColliderId id) {
 }
 
 bool PhysicsWorld::Exists(ColliderId id) const { return impl->Find(id) != nullptr; }
-std::size_t PhysicsWorld::ColliderCount() const { return impl->colliders.size(); }
 
 void PhysicsWorld::SetPose(ColliderId id, Vec3 position, Quat rotation) {
   Impl::Collider* c = impl->FindOrWarn(id, "SetPose");
@@ -351,26 +342,6 @@ void PhysicsWorld::SetMeshScale(ColliderId id, Vec3 scale) {
   impl->BuildMeshShape(*c);
 }
 
-ColliderShape PhysicsWorld::Shape(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c ? c->shape : ColliderShape::Box;
-}
-
-Vec3 PhysicsWorld::BoxHalfExtents(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c ? c->halfExtents : Vec3(0.0f);
-}
-
-float PhysicsWorld::Radius(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c ? c->radius : 0.0f;
-}
-
-float PhysicsWorld::CapsuleHeight(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c ? c->height : 0.0f;
-}
-
 void PhysicsWorld::SetLayer(ColliderId id, int layer) {
   if (Impl::Collider* c = impl->FindOrWarn(id, "SetLayer")) c->layer = Impl::SanitizeLayer(layer);
 }
@@ -382,17 +353,9 @@ int PhysicsWorld::Layer(ColliderId id) const {
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
   if (Impl::Collider* c = impl->FindOrWarn(id, "SetEnabled")) c->enabled = enabled;
 }
-bool PhysicsWorld::IsEnabled(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c && c->enabled;
-}
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
   if (Impl::Collider* c = impl->FindOrWarn(id, "SetTrigger")) c->isTrigger = isTrigger;
-}
-bool PhysicsWorld::IsTrigger(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c && c->isTrigger;
 }
 
 void PhysicsWorld::SetBody(ColliderId id, std::uint64_t body) {
@@ -400,18 +363,6 @@ void PhysicsWorld::SetBody(ColliderId id, std::uint64_t body) {
 }
 void PhysicsWorld::SetStatic(ColliderId id, bool isStatic) {
   if (Impl::Collider* c = impl->FindOrWarn(id, "SetStatic")) c->isStatic = isStatic;
-}
-bool PhysicsWorld::IsStatic(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c && c->isStatic;
-}
-
-void PhysicsWorld::SetFreezeRotation(ColliderId id, bool freeze) {
-  if (Impl::Collider* c = impl->FindOrWarn(id, "SetFreezeRotation")) c->freezeRotation = freeze;
-}
-bool PhysicsWorld::FreezeRotation(ColliderId id) const {
-  Impl::Collider* c = impl->Find(id);
-  return c && c->freezeRotation;
 }
 
 void PhysicsWorld::SetUserHandle(ColliderId id, std::uint64_t handle) {
@@ -445,11 +396,6 @@ void PhysicsWorld::SetTriggerCallback(ColliderId trigger, TriggerCallback callba
 }
 
 std::vector<TriggerEvent> PhysicsWorld::UpdateTriggers() { return impl->UpdateTriggers(); }
-
-std::vector<ColliderId> PhysicsWorld::TriggerOverlaps(ColliderId trigger) const {
-  Impl::Collider* c = impl->Find(trigger);
-  return c ? c->overlaps : std::vector<ColliderId>{};
-}
 
 TriangleSoup PhysicsWorld::CollectStaticTriangles(LayerMask mask) const {
   TriangleSoup soup;

@@ -34,8 +34,6 @@ struct ColliderSettings {
   /// Level geometry: goes into CollectStaticTriangles and never enters a trigger (a trigger placed on
   /// the floor must not fire for the floor itself).
   bool isStatic = false;
-  /// Kept for parity with rigid bodies; the kinematic world never turns a collider by itself.
-  bool freezeRotation = false;
   std::uint64_t userHandle = 0;  ///< opaque to the world; the component layer stores its handle here
   /// Colliders with the same nonzero body are parts of one thing (the component layer: one object
   /// tree, such as a soldier's hit zones and his aim-assist sphere): a trigger never tests its own
@@ -115,7 +113,6 @@ class PhysicsWorld {
   /// Forgets the collider, its ignored pairs and its trigger overlaps (no exit events are sent for it).
   void Remove(ColliderId id);
   bool Exists(ColliderId id) const;
-  std::size_t ColliderCount() const;
 
   void SetPose(ColliderId id, Vec3 position, Quat rotation);
   Vec3 Position(ColliderId id) const;
@@ -125,28 +122,17 @@ class PhysicsWorld {
   void SetSphereRadius(ColliderId id, float radius);
   /// Changes a capsule's size around its centre (the pose stays).
   void SetCapsuleSize(ColliderId id, float radius, float height);
-  /// Replaces a mesh collider's triangles (checked as in AddMesh).
-  void SetMeshTriangles(ColliderId id, std::vector<Vec3> vertices, std::vector<int> triangles);
   /// Scales a mesh collider's vertices (in its local frame, before rotation and translation); a
   /// negative scale is taken as its magnitude.
   void SetMeshScale(ColliderId id, Vec3 scale);
-  ColliderShape Shape(ColliderId id) const;
-  Vec3 BoxHalfExtents(ColliderId id) const;
-  float Radius(ColliderId id) const;  ///< sphere or capsule
-  float CapsuleHeight(ColliderId id) const;
 
   void SetLayer(ColliderId id, int layer);
   int Layer(ColliderId id) const;
   /// A disabled collider is never hit by a ray, never blocks a mover and is never in a trigger.
   void SetEnabled(ColliderId id, bool enabled);
-  bool IsEnabled(ColliderId id) const;
   void SetTrigger(ColliderId id, bool isTrigger);
-  bool IsTrigger(ColliderId id) const;
   void SetStatic(ColliderId id, bool isStatic);
   void SetBody(ColliderId id, std::uint64_t body);
-  bool IsStatic(ColliderId id) const;
-  void SetFreezeRotation(ColliderId id, bool freeze);
-  bool FreezeRotation(ColliderId id) const;
   void SetUserHandle(ColliderId id, std::uint64_t handle);
   std::uint64_t UserHandle(ColliderId id) const;
 
@@ -174,8 +160,6 @@ class PhysicsWorld {
   /// other. All events are worked out before any callback runs, so a callback may add, remove or
   /// change colliders; a trigger removed by an earlier callback gets no further calls.
   std::vector<TriggerEvent> UpdateTriggers();
-  /// Visitors inside the trigger as of the last UpdateTriggers, by id.
-  std::vector<ColliderId> TriggerOverlaps(ColliderId trigger) const;
 
   void SetMoverSettings(ColliderId id, const MoverSettings& settings);
   MoverSettings GetMoverSettings(ColliderId id) const;

@@ -56,7 +56,6 @@ struct PhysicsWorld::Impl {
     bool enabled = true;
     bool isTrigger = false;
     bool isStatic = false;
-    bool freezeRotation = false;
     std::uint64_t userHandle = 0;
     std::uint64_t body = 0;
 

@@ -134,8 +134,6 @@ bool Renderer::Init(std::string* error) {
   return true;
 }
 
-bool Renderer::IsReady() const { return impl->ready; }
-
 void Renderer::SetPictureFolder(const std::string& folder) { impl->pictureFolder = folder; }
 
 void Renderer::BeginFrame(int width, int height, uint32_t target) {

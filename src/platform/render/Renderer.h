@@ -22,7 +22,6 @@ class Renderer {
   /// Compiles the shaders and uploads the primitive meshes. Returns false (and fills `error`)
   /// when the context lacks what GLES 3.0 guarantees.
   bool Init(std::string* error = nullptr);
-  bool IsReady() const;
 
   /// TrueType font used by DrawText; without one text draws as nothing.
   bool SetFont(const std::string& path);

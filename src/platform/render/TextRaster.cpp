@@ -71,11 +71,6 @@ bool TextRaster::Open(const std::string& path) {
 
 bool TextRaster::IsOpen() const { return impl->fileOk; }
 
-int TextRaster::LineHeight(int pixelSize) const {
-  TTF_Font* f = impl->FontFor(pixelSize, false);
-  return f ? TTF_FontLineSkip(f) : 0;
-}
-
 glm::ivec2 TextRaster::Measure(std::string_view utf8, int pixelSize, int wrapWidth, bool bold) const {
   if (utf8.empty()) return {0, 0};
   // Wrapped sizes depend on where lines break, which only rendering tells; short strings are

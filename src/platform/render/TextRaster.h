@@ -28,8 +28,6 @@ class TextRaster {
                                    TextAlign align, bool bold) const;
   /// Size in pixels the same call would produce (0 x 0 for empty text or no font).
   glm::ivec2 Measure(std::string_view utf8, int pixelSize, int wrapWidth, bool bold) const;
-  /// Distance between baselines of consecutive lines.
-  int LineHeight(int pixelSize) const;
 
  private:
   struct Impl;

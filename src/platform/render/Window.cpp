@@ -75,7 +75,6 @@ struct Window::Impl {
   struct Listener {
     int id;
     std::function<void(const WindowEvent&)> plain;
-    std::function<void(const void*)> native;
   };
   std::vector<Listener> listeners;
   int nextListener = 1;
@@ -251,7 +250,6 @@ void Window::Close() {
 }
 
 bool Window::IsOpen() const { return impl->window != nullptr; }
-bool Window::IsOffscreen() const { return impl->offscreen; }
 const std::string& Window::LastError() const { return impl->error; }
 
 Renderer& Window::renderer() {
@@ -274,12 +272,6 @@ bool Window::PollEvents() {
   bool keepOpen = true;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
-    {
-      auto copy = w.listeners;
-      for (auto& l : copy) {
-        if (l.native) l.native(&ev);
-      }
-    }
     WindowEvent e;
     bool send = true;
     switch (ev.type) {
@@ -429,13 +421,7 @@ void Window::Present() {
 
 int Window::AddEventListener(std::function<void(const WindowEvent&)> listener) {
   int id = impl->nextListener++;
-  impl->listeners.push_back({id, std::move(listener), nullptr});
-  return id;
-}
-
-int Window::AddNativeEventListener(std::function<void(const void*)> listener) {
-  int id = impl->nextListener++;
-  impl->listeners.push_back({id, nullptr, std::move(listener)});
+  impl->listeners.push_back({id, std::move(listener)});
   return id;
 }
 

@@ -72,7 +72,6 @@ class Window {
   bool Open(const WindowOptions& options, const std::string& assetsFolder = "");
   void Close();
   bool IsOpen() const;
-  bool IsOffscreen() const;
   const std::string& LastError() const;
 
   /// Handles pending events: sends them to the listeners, toggles fullscreen on F11 or
@@ -83,8 +82,6 @@ class Window {
   void Present();
 
   int AddEventListener(std::function<void(const WindowEvent&)> listener);
-  /// For platform code that needs SDL's own event: the argument is a `const SDL_Event*`.
-  int AddNativeEventListener(std::function<void(const void* sdlEvent)> listener);
   void RemoveEventListener(int id);
 
   void SetFullscreen(bool fullscreen);

@@ -66,11 +66,6 @@ std::string SceneManager::ActiveSceneName() const {
   return s ? s->name : std::string();
 }
 
-int SceneManager::ActiveSceneBuildIndex() const {
-  const SceneInfo* s = Engine::Get().ActiveScene();
-  return s ? s->buildIndex : -1;
-}
-
 static std::string DisplayName(const std::string& name) {
   // A scene given by path is named after its file, as a build-list scene is.
   auto slash = name.find_last_of('/');

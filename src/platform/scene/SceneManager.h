@@ -57,10 +57,8 @@ class SceneManager : public EngineSystem {
   /// name is unknown (logged).
   std::shared_ptr<AsyncLoad> LoadSceneAsync(const std::string& name);
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
-  bool IsLoading() const { return static_cast<bool>(pending_); }
 
   std::string ActiveSceneName() const;
-  int ActiveSceneBuildIndex() const;
 
   const std::optional<SceneError>& lastError() const { return lastError_; }
   /// Called when a load is refused, or a template file while the game runs (the app ends the run

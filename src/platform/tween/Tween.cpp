@@ -68,24 +68,6 @@ bool Tweens::Cancel(TweenId id) {
   return false;
 }
 
-void Tweens::CancelAll(const RectTransform* rect) {
-  if (!rect) return;
-  if (TweenRunner* r = rect->gameObject()->GetComponent<TweenRunner>())
-    std::erase_if(r->moves, [rect](const TweenRunner::Move& m) { return m.rect.Get() == rect; });
-}
-
-bool Tweens::IsTweening(const RectTransform* rect) {
-  if (!rect) return false;
-  const TweenRunner* r = rect->gameObject()->GetComponent<TweenRunner>();
-  return r && std::any_of(r->moves.begin(), r->moves.end(), [rect](const TweenRunner::Move& m) { return m.rect.Get() == rect; });
-}
-
-bool Tweens::IsRunning(TweenId id) {
-  for (TweenRunner* r : Runners())
-    if (std::any_of(r->moves.begin(), r->moves.end(), [id](const TweenRunner::Move& m) { return m.id == id; })) return true;
-  return false;
-}
-
 int Tweens::ActiveCount() {
   int n = 0;
   for (TweenRunner* r : Runners()) n += static_cast<int>(r->moves.size());

@@ -26,10 +26,6 @@ namespace Tweens {
 TweenId Move(RectTransform* rect, Vec2 to, float seconds, EaseType ease, std::function<void()> onComplete = {});
 /// Stops a move where it is; its completion call does not run. False when it had already ended.
 bool Cancel(TweenId id);
-/// Stops every move of `rect`.
-void CancelAll(const RectTransform* rect);
-bool IsTweening(const RectTransform* rect);
-bool IsRunning(TweenId id);
 /// Moves running in the loaded scenes.
 int ActiveCount();
 }  // namespace Tweens

@@ -16,8 +16,6 @@ struct Picture {
   bool IsValid() const {
     return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4;
   }
-  /// A picture of one colour (components 0..255).
-  static Picture Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
 };
 
 using PictureRef = std::shared_ptr<const Picture>;

@@ -33,13 +33,6 @@ UiRect RectTransform::rect() const {
 
 UiLayout RectTransform::Layout() const { return UiLayouts::Of(*gameObject()); }
 
-void RectTransform::Stretch() {
-  anchorMin = {0, 0};
-  anchorMax = {1, 1};
-  anchoredPosition = {0, 0};
-  sizeDelta = {0, 0};
-}
-
 namespace {
 bool IsRootCanvas(const SceneObject& o) {
   if (!o.GetComponent<Canvas>()) return false;

@@ -50,9 +50,6 @@ class RectTransform : public Component {
   UiRect CanvasRect() const { return Layout().CanvasRect(); }
   UiLayout Layout() const;
 
-  /// Makes the element fill its parent (anchors 0..1, no offsets).
-  void Stretch();
-
   /// The rectangle of an element with these fields inside `parent`.
   UiRect Place(const UiRect& parent) const;
 };

@@ -107,7 +107,6 @@ class UiEvent {
   }
   /// Removes the code listeners; calls bound in the scene stay, as they do for the game's widgets.
   void RemoveAllListeners() { listeners_.clear(); }
-  int ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
   void Invoke(Args... args) const {
     UiCallValue value;

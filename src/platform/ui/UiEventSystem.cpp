@@ -12,10 +12,6 @@ PressCover* UiEventSystem::CoverAt(Vec2 screenPoint) const {
   return nullptr;
 }
 
-bool UiEventSystem::IsPointerOverUi(Vec2 screenPoint) const {
-  return CoverAt(screenPoint) || Raycast(screenPoint).graphic != nullptr;
-}
-
 bool UiEventSystem::HeldByAnother(const Selectable* s, int pointer) const {
   for (const auto& [p, ref] : pressed_)
     if (p != pointer && ref.Get() == s) return true;

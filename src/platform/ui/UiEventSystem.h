@@ -38,8 +38,6 @@ class UiEventSystem : public EngineSystem {
     Vec2 canvasPoint{0, 0};
   };
   Hit Raycast(Vec2 screenPoint) const;
-  /// True when a press there would land on the UI or on a cover over it (the game then does not shoot).
-  bool IsPointerOverUi(Vec2 screenPoint) const;
   /// Something drawn over every canvas (an ad) is at this point.
   bool IsCovered(Vec2 screenPoint) const { return CoverAt(screenPoint) != nullptr; }
 

@@ -82,8 +82,7 @@ TEST_F(AdsManagerTest, FirstStartWaitsForTheConsentAnswerThenLoadsTheMenuThreeSe
   engine.RunSeconds(10);
   EXPECT_FALSE(network().initialised());
   EXPECT_TRUE(network().Requests().empty());
-  EXPECT_FALSE(SceneManager::Get().IsLoading());
-  EXPECT_EQ(SceneManager::Get().ActiveSceneBuildIndex(), 0);
+  EXPECT_EQ(SceneManager::Get().ActiveSceneName(), "Startup");
 
   ads->OnDeclineConsent();
   EXPECT_EQ(GameConfiguration::GetStringGameKeyValue("Consent"), "False");
@@ -93,11 +92,10 @@ TEST_F(AdsManagerTest, FirstStartWaitsForTheConsentAnswerThenLoadsTheMenuThreeSe
   EXPECT_EQ(network().Requests().size(), 2u);  // interstitial and rewarded; no banner asked for
 
   engine.RunSeconds(2.9f);
-  EXPECT_FALSE(SceneManager::Get().IsLoading());
-  EXPECT_EQ(SceneManager::Get().ActiveSceneBuildIndex(), 0);
+  EXPECT_EQ(SceneManager::Get().ActiveSceneName(), "Startup");
   engine.RunSeconds(0.2f);
   engine.RunSeconds(1.0f);
-  EXPECT_EQ(SceneManager::Get().ActiveSceneBuildIndex(), 1);
+  EXPECT_EQ(SceneManager::Get().ActiveSceneName(), "Next");
   EXPECT_EQ(AdsManager::Instance(), ads) << "the manager is kept across the load";
 }
 

@@ -1,4 +1,4 @@
-// Animator parameters: integers by name (a missing one reads 0) and triggers that are consumed once.
+// Animator parameters: integers by name (a missing one reads 0) and triggers counted as they are set.
 #include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
@@ -10,8 +10,8 @@ TEST(AnimatorTest, ParametersAndTriggers) {
   a->SetInteger("AnimState", 4);
   EXPECT_EQ(a->GetInteger("AnimState"), 4);
   EXPECT_EQ(a->GetInteger("Missing"), 0);
+  EXPECT_EQ(a->TriggerCount("Shoot"), 0);
   a->SetTrigger("Shoot");
-  EXPECT_TRUE(a->ConsumeTrigger("Shoot"));
-  EXPECT_FALSE(a->IsTriggerSet("Shoot"));
-  EXPECT_EQ(a->TriggerCount("Shoot"), 1);
+  a->SetTrigger("Shoot");
+  EXPECT_EQ(a->TriggerCount("Shoot"), 2);
 }

@@ -134,14 +134,11 @@ TEST_F(RoutineTest, DelayedCallsByNameAndCancel) {
   waiter->Invoke("b", 0.2f, [&] { order.push_back("b"); });
   waiter->Invoke("a", 0.1f, [&] { order.push_back("a"); });
   waiter->Invoke("gone", 0.1f, [&] { order.push_back("gone"); });
-  waiter->InvokeRepeating("rep", 0.1f, 0.1f, [&] { order.push_back("rep"); });
   EXPECT_TRUE(waiter->IsInvoking("gone"));
   waiter->CancelInvoke("gone");
   EXPECT_FALSE(waiter->IsInvoking("gone"));
-  engine.RunFrames(12);
-  waiter->CancelInvoke("rep");
-  engine.RunFrames(12);
-  EXPECT_EQ(order, (std::vector<std::string>{"a", "rep", "b", "rep"}));
+  engine.RunFrames(24);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(RoutineTest, ErrorInsideARoutineIsLoggedNotFatal) {

@@ -44,9 +44,9 @@ TEST_F(TransformTest, SiblingOrderAndFindByPath) {
   child->SetParent(parent);
   second->SetParent(parent);
   EXPECT_EQ(parent->GetChild(0), child);
-  second->SetAsFirstSibling();
+  second->SetSiblingIndex(0);
   EXPECT_EQ(parent->GetChild(0), second);
-  EXPECT_EQ(child->GetSiblingIndex(), 1);
+  EXPECT_EQ(parent->GetChild(1), child);
   EXPECT_EQ(parent->Find("C"), child);
   EXPECT_EQ(engine.FindPath("P/D")->transform(), second);
   EXPECT_EQ(engine.FindPath("P/X"), nullptr);

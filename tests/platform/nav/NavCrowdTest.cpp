@@ -117,7 +117,6 @@ TEST_F(WallArenaCrowd, StoppedAgentKeepsItsPathAndWalksOnWhenReleased) {
   ASSERT_TRUE(crowd.SetDestination(id, {15, 0, -15}));
   for (int i = 0; i < 30; ++i) crowd.Update(kStep);
   crowd.SetStopped(id, true);
-  EXPECT_TRUE(crowd.IsStopped(id));
   for (int i = 0; i < 30; ++i) crowd.Update(kStep);  // brakes at 60 m/s^2
   const glm::vec3 held = crowd.Position(id);
   const float remaining = crowd.RemainingDistance(id);
@@ -163,7 +162,6 @@ TEST_F(WallArenaCrowd, RemovedAgentsHandleGoesStale) {
   crowd.SetStopped(a, true);
   crowd.RemoveAgent(a);
   EXPECT_TRUE(crowd.Contains(b));
-  EXPECT_FALSE(crowd.IsStopped(b));
   EXPECT_EQ(crowd.Position(a), glm::vec3(0.0f));
   EXPECT_NEAR(crowd.Position(b).x, 10.0f, 1e-3f);
 }

@@ -36,7 +36,6 @@ TEST_F(WallArenaMesh, BakesWalkableGroundWithArea1) {
   ASSERT_TRUE(report.ok);
   EXPECT_FALSE(report.fromCache);
   EXPECT_GT(report.polygons, 0);
-  EXPECT_EQ(report.tiles, mesh->TileCount());
   // Walkable polygons answer to the game's mask 1 and to no other bit.
   EXPECT_TRUE(mesh->NearestPoint({5, 0, 5}, 1.0f, kNavWalkableMask));
   EXPECT_FALSE(mesh->NearestPoint({5, 0, 5}, 1.0f, 2));

@@ -245,7 +245,6 @@ TEST(Colliders, CapsuleHeightChangesAroundItsCentre) {
   ColliderId capsule = world.AddCapsule(0.4f, 1.8f, At({0, 0, 0}));
   EXPECT_NEAR(world.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f)->distance, 9.1f, 1e-4f);
   world.SetCapsuleSize(capsule, 0.4f, 1.0f);  // crouched
-  EXPECT_FLOAT_EQ(world.CapsuleHeight(capsule), 1.0f);
   EXPECT_NEAR(world.Raycast({0, 10, 0}, {0, -1, 0}, 20.0f)->distance, 9.5f, 1e-4f);
   EXPECT_NEAR(world.Raycast({-5, 0, 0}, kForward, 20.0f)->distance, 4.6f, 1e-4f);
 }
@@ -257,14 +256,14 @@ TEST(Colliders, BadSettingsGetSafeValues) {
   s.rotation = Quat(0, 0, 0, 0);
   ColliderId box = world.AddBox({-1, std::nanf(""), 1}, s);
   EXPECT_EQ(world.Layer(box), 31);
-  EXPECT_EQ(world.BoxHalfExtents(box), Vec3(1, 0, 1));
+  // Half extent -1 is taken as 1, and the unreadable height as 0.
+  ASSERT_TRUE(world.Raycast({0.9f, 5, 0}, {0, -1, 0}, 10.0f));
+  EXPECT_NEAR(world.Raycast({0.9f, 5, 0}, {0, -1, 0}, 10.0f)->distance, 5.0f, 1e-4f);
+  EXPECT_FALSE(world.Raycast({1.1f, 5, 0}, {0, -1, 0}, 10.0f));
   EXPECT_EQ(world.Rotation(box), Quat(1, 0, 0, 0));
   EXPECT_TRUE(log.Contains("outside 0..31"));
   EXPECT_TRUE(log.Contains("not a finite number"));
-  world.SetFreezeRotation(box, true);
-  EXPECT_TRUE(world.FreezeRotation(box));
   world.SetPose(box, {1, 2, 3}, glm::angleAxis(1.0f, Vec3(0, 1, 0)));
-  EXPECT_TRUE(world.FreezeRotation(box));  // a flag only: the pose is the caller's
   EXPECT_EQ(world.Position(box), Vec3(1, 2, 3));
 }
 
@@ -295,7 +294,6 @@ TEST_F(TriggerArena, EnterOnceThenExit) {
   MovePlayer({4.5f, 0.92f, 0});
   EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{ledge, player, true}}));
   EXPECT_TRUE(world.UpdateTriggers().empty());  // still inside: no second enter
-  EXPECT_EQ(world.TriggerOverlaps(ledge), (std::vector<ColliderId>{player}));
   MovePlayer({0, 0.92f, 0});
   EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{ledge, player, false}}));
   EXPECT_EQ(seen, (std::vector<TriggerEvent>{{ledge, player, true}, {ledge, player, false}}));
@@ -323,7 +321,6 @@ TEST_F(TriggerArena, IgnoredDisabledAndRemovedVisitors) {
   EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{ledge, player, true}}));
 
   world.Remove(player);  // a removed visitor leaves silently
-  EXPECT_TRUE(world.TriggerOverlaps(ledge).empty());
   EXPECT_TRUE(world.UpdateTriggers().empty());
   ColliderId other = world.AddSphere(0.3f, At({5, 1, 0}));
   world.SetTrigger(other, true);  // a trigger never visits a trigger
@@ -365,7 +362,8 @@ TEST_F(TriggerArena, ACallbackMayChangeTheWorld) {
   MovePlayer({4.5f, 0.92f, 0});
   EXPECT_EQ(world.UpdateTriggers().size(), 2u);
   EXPECT_EQ(calls, 1);  // the second enter had no trigger left to call
-  EXPECT_TRUE(world.IsEnabled(climb));
+  ASSERT_TRUE(world.Raycast({5, 10, 0}, {0, -1, 0}, 20.0f));
+  EXPECT_EQ(world.Raycast({5, 10, 0}, {0, -1, 0}, 20.0f)->collider, climb) << "the armed trigger is there";
   (void)soldier;
 }
 

@@ -189,6 +189,9 @@ TEST_F(RendererTest, MissingPictureDrawsWhiteAndIsReportedOnce) {
   EXPECT_EQ(b, 0u);
   EXPECT_EQ(log.Count("no_such_picture"), 1);
   TestFolder folder("sk-render");
-  EXPECT_FALSE(PictureFile::SavePng(folder.File("no/such/folder/x.png"), Picture::Solid(2, 2, 0, 0, 0)));
+  Picture black;
+  black.width = black.height = 2;
+  black.rgba.assign(2 * 2 * 4, 0);
+  EXPECT_FALSE(PictureFile::SavePng(folder.File("no/such/folder/x.png"), black));
 }
 }  // namespace

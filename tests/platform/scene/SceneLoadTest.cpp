@@ -34,7 +34,6 @@ class SceneLoadTest : public ::testing::Test {
 TEST_F(SceneLoadTest, BuildsObjectsFieldsReferencesAndTemplates) {
   ASSERT_TRUE(scenes.LoadScene("Arena"));
   EXPECT_EQ(scenes.ActiveSceneName(), "Arena");
-  EXPECT_EQ(scenes.ActiveSceneBuildIndex(), 0);
 
   SceneObject* spawner = engine.Find("Spawner");
   ASSERT_NE(spawner, nullptr);

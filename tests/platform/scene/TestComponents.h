@@ -33,7 +33,8 @@ class Probe : public Behaviour {
 class RandomWalker : public Behaviour {
  public:
   void Update() override {
-    transform()->Translate(Vec3{Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)} * 0.1f, true);
+    transform()->SetPosition(transform()->position() +
+                             Vec3{Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)} * 0.1f);
   }
 };
 

@@ -133,7 +133,7 @@ TEST_F(AdPressTest, AButtonHeldWhenAnAdComesUpDoesNotFireWhenLetGo) {
   events.PointerUp({200, 200}, 0);
   EXPECT_EQ(behindPresses, 0);
   EXPECT_FALSE(behind->isPressed);
-  EXPECT_TRUE(events.IsPointerOverUi({5, 5})) << "the game must not shoot through an ad either";
+  EXPECT_TRUE(events.IsCovered({5, 5})) << "the game must not shoot through an ad either";
 }
 
 TEST_F(AdPressTest, TheCloseClickAndTheKeysDoNotReachThePlayerUnderAnAd) {
@@ -260,7 +260,7 @@ TEST_F(AdPressTest, ABannerSwallowsPressesOnItselfOnly) {
   ASSERT_EQ(network().VisibleBanners().size(), 1u);
   for (Device d : {Device::Mouse, Device::Finger}) Press(d, {960, 1040});
   EXPECT_EQ(behindPresses, 0);
-  EXPECT_TRUE(UiEventSystem::Get().IsPointerOverUi({960, 1040}));
+  EXPECT_TRUE(UiEventSystem::Get().IsCovered({960, 1040}));
   Press(Device::Finger, {960, 990});
   EXPECT_EQ(behindPresses, 1) << "just above the banner the UI takes the press";
   banner->Hide();

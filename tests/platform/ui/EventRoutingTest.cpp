@@ -31,7 +31,7 @@ TEST_F(EventRoutingTest, PressOnCoveredButtonGoesToTheTopOne) {
   EXPECT_EQ(lowerPresses, 1);
 
   // Reordering the siblings puts the lower button on top.
-  lower->gameObject()->transform()->SetAsLastSibling();
+  lower->gameObject()->transform()->SetSiblingIndex(1 << 30);  // last
   events.Click(overlap);
   EXPECT_EQ(lowerPresses, 2);
   EXPECT_EQ(upperPresses, 1);
@@ -65,7 +65,6 @@ TEST_F(EventRoutingTest, PanelGroupsBlockPassOrSwitchOffPresses) {
 
   EXPECT_EQ(events.Click(overlap), nullptr) << "the panel blocks touches to what lies beneath";
   EXPECT_EQ(upperPresses + lowerPresses, 0);
-  EXPECT_TRUE(events.IsPointerOverUi(overlap));
   EXPECT_EQ(events.Click(UiTestScene::Screen({400, 0})), own);
 
   group->interactable = false;
