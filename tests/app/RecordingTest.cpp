@@ -57,7 +57,6 @@ class Session {
  public:
   Session() {
     Random::Seed(11);
-    Canvas::SetScreenSize({1280, 720});
     SceneObject* player = engine.CreateObject("Player");
     walker = player->AddComponent<TapeWalker>();
     walker->input = player->AddComponent<InputState>();
@@ -69,9 +68,6 @@ class Session {
     rt->sizeDelta = {200, 100};  // centred: covers the middle of any screen size
     button->AddComponent<Image>();
     button->AddComponent<Button>()->onClick.AddListener([this] { walker->presses = walker->presses * 1000 + static_cast<int>(Time::frameCount()); });
-  }
-  ~Session() {
-    Canvas::SetScreenSize({1280, 720});
   }
   Outcome Result() { return {walker->transform()->position(), walker->presses, Time::frameCount()}; }
 

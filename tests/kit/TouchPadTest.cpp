@@ -16,7 +16,6 @@ namespace {
 class TouchPadTest : public ::testing::Test {
  protected:
   TouchPadTest() {
-    Canvas::SetScreenSize({1280, 720});
     SceneObject* hud = engine.CreateObject("HUD");
     hud->AddComponent<Canvas>();
     SceneObject* padObject = Element("TouchPad", hud, {0, 0}, {1, 1});

@@ -36,7 +36,6 @@ class MissionTest : public ::testing::Test {
     Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();  // first-run values
   }
-  ~MissionTest() override { Time::SetTimeScale(1); }
 
   /// Loads GamePlay0 for `level` of `mode`; `adjust` may change the scene's data before the start step.
   GamePlayController& Start(int level, int mode, const std::function<void(GamePlayController&)>& adjust = {}) {

@@ -20,13 +20,9 @@ class TouchLayerSceneTest : public ::testing::TestWithParam<const char*> {
  protected:
   TouchLayerSceneTest() {
     Assets::SetRoot(SKIRMISH_ASSETS);
-    Canvas::SetScreenSize({1280, 720});
     Prefs::SetCurrent(Prefs::OpenInMemory());
     engine.CreateObject("GameConfiguration", 0)->AddComponent<GameConfiguration>();
     GameConfiguration::SetintegerGameValue(GameConfiguration::gameAutoShootKey, 0);  // fire buttons shown
-  }
-  ~TouchLayerSceneTest() override {
-    Time::SetTimeScale(1);
   }
 
   static Vec2 ScreenCentre(SceneObject& o) {

@@ -68,14 +68,12 @@ TEST_F(ShippedScreens, TheLastRowOfLevelsEndsAboveTheBannerAtEveryShape) {
       EXPECT_GE(r.y, 0) << level << " at " << screen.x << "x" << screen.y;
     }
   }
-  Canvas::SetScreenSize({1280, 720});
 }
 
 // A screen built to break the rule: a button and a hidden label in the banner's strip, a button
 // beside the strip, a column too tall for a 21:9 window, and a label shrunk to nothing.
 TEST(BannerClearanceCheck, FindsWhatLiesUnderTheBannerOrOffTheScreenShownOrNot) {
   Engine engine;
-  Canvas::SetScreenSize({1280, 720});
   SceneObject* root = engine.CreateObject("UI");
   root->AddComponent<Canvas>();
   auto element = [&](const char* name, Vec2 anchor, Vec2 position, Vec2 size) {

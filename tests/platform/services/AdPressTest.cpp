@@ -35,7 +35,6 @@ class AdPressTest : public testing::Test {
   AdPressTest() {
     AdNetworkSystem::SetOverlayPlay(OverlayPlay::Manual);  // as a window sets it
     ads = &ui.engine.GetSystem<AdNetworkSystem>();
-    AdNetworkSystem::SetOverlayPlay(OverlayPlay::WatchToEnd);
     for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) network().SetUnitConfig(k, {0, 0, 1});
     network().SetCreatives(AdKind::Interstitial, {Lasting(2)});
     network().SetCreatives(AdKind::Rewarded, {Lasting(10)});

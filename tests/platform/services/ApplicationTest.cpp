@@ -117,7 +117,6 @@ TEST_F(ApplicationTest, DesktopOpenerGetsTheAddressAsOneArgument) {
   const std::string address = "https://example.org/?q=$(touch%20" + data.path.string() + "/pwned)&x=`id`";
   Application::UseDesktopOpener(true);
   EXPECT_TRUE(Application::OpenAddress(address));
-  Application::UseDesktopOpener(false);
 
   // The opener runs detached; give it a bounded while to write its file.
   for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -14,11 +14,9 @@
 class UiTestScene {
  public:
   UiTestScene() {
-    Canvas::SetScreenSize({1280, 720});
     canvasObject = engine.CreateObject("Canvas");
     canvas = canvasObject->AddComponent<Canvas>();
   }
-  ~UiTestScene() { Canvas::SetScreenSize({1280, 720}); }
 
   /// An element centred at `centre` (reference pixels from the parent's centre) of `size`.
   SceneObject* Element(const std::string& name, SceneObject* parent, Vec2 centre, Vec2 size) {
