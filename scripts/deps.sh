@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri libegl-mesa0 libgles2 libegl1
   fonts-dejavu-core espeak-ng
+  python3-numpy
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,20 +10,27 @@ Usage:
 Sounds go to assets/sounds/<name>.wav (mono, 16-bit, 22050 Hz), pictures to assets/ui/<name>.png
 and the local ad network's creatives to assets/ads/<name>.png. Voice lines are spoken by espeak-ng
 when it is installed (Debian package espeak-ng) and fall back to synthesised beeps otherwise.
-Only Python's standard library is used. Output is the same on every run (fixed seeds), so the
-committed files only change when this tool does.
+Needs NumPy (Debian package python3-numpy, which scripts/deps.sh installs; run it with Debian's python3).
+Pictures are drawn as whole arrays; the sine, exponential and tanh of the sounds come from the C library
+rather than NumPy, so the samples do not depend on the CPU. Output is the same on every run (fixed seeds),
+so the committed files only change when this tool does.
 """
 
 import argparse
+import functools
 import math
 import os
 import random
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import wave
+
+try:
+    import numpy as np
+except ImportError:  # Debian's package, for Debian's python3; scripts/deps.sh installs it
+    sys.exit("make_assets.py needs NumPy: run scripts/deps.sh (Debian package python3-numpy) and use /usr/bin/python3")
 
 from png_file import write_png
 
@@ -34,127 +41,132 @@ RATE = 22050
 
 def write_wav(path, samples):
     """Mono 16-bit WAV from floats in -1..1 (clipped)."""
-    frames = bytearray()
-    for s in samples:
-        v = int(max(-1.0, min(1.0, s)) * 32767)
-        frames += struct.pack("<h", v)
+    frames = (np.clip(np.asarray(samples, dtype=np.float64), -1.0, 1.0) * 32767).astype("<i2")  # truncates as int()
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(bytes(frames))
+        w.writeframes(frames.tobytes())
 
 
 def seconds(n):
     return int(n * RATE)
 
 
+def libm(fn, x):
+    """fn (math.sin, math.exp, ...) over an array: NumPy's own versions may round the last bit differently
+    from one CPU to another, the C library's give the same sounds everywhere."""
+    x = np.asarray(x, dtype=np.float64)
+    return np.fromiter(map(fn, x.tolist()), dtype=np.float64, count=len(x))
+
+
+def noise(rng, n, lo=-1.0, hi=1.0):
+    """n draws from the sounds' one random source, in order."""
+    return np.array([rng.uniform(lo, hi) for _ in range(n)], dtype=np.float64)
+
+
+def silence(length):
+    return np.zeros(seconds(length))
+
+
 def normalise(samples, peak=0.9):
-    top = max((abs(s) for s in samples), default=0.0)
+    samples = np.asarray(samples, dtype=np.float64)
+    top = float(np.max(np.abs(samples))) if len(samples) else 0.0
     if top <= 0:
         return samples
     k = peak / top
-    return [s * k for s in samples]
+    return samples * k
 
 
 def lowpass(samples, cutoff):
-    """One-pole low-pass at `cutoff` Hz."""
+    """One-pole low-pass at `cutoff` Hz; each sample depends on the last, so this stays a plain loop."""
     a = math.exp(-2 * math.pi * cutoff / RATE)
+    b = 1 - a
     out, y = [], 0.0
-    for s in samples:
-        y = (1 - a) * s + a * y
+    for s in np.asarray(samples, dtype=np.float64).tolist():
+        y = b * s + a * y
         out.append(y)
-    return out
+    return np.array(out, dtype=np.float64)
 
 
 def highpass(samples, cutoff):
-    low = lowpass(samples, cutoff)
-    return [s - l for s, l in zip(samples, low)]
+    samples = np.asarray(samples, dtype=np.float64)
+    return samples - lowpass(samples, cutoff)
 
 
 def mix(*tracks):
     n = max(len(t) for t in tracks)
-    out = [0.0] * n
+    out = np.zeros(n)
     for t in tracks:
-        for i, s in enumerate(t):
-            out[i] += s
+        out[:len(t)] += t
     return out
 
 
 def envelope(n, attack, decay):
     """Attack in seconds, then exponential decay with time constant `decay` seconds."""
     a = max(1, seconds(attack))
-    out = []
-    for i in range(n):
-        if i < a:
-            out.append(i / a)
-        else:
-            out.append(math.exp(-(i - a) / (decay * RATE)))
+    i = np.arange(n)
+    out = i / a
+    out[a:] = libm(math.exp, -(i[a:] - a) / (decay * RATE))
     return out
 
 
 def fade_out(samples, length=0.02):
+    samples = np.array(samples, dtype=np.float64)
     n = min(len(samples), seconds(length))
-    for i in range(n):
-        samples[len(samples) - n + i] *= 1 - i / n
+    if n > 0:
+        samples[len(samples) - n:] *= 1 - np.arange(n) / n
     return samples
 
 
 def gunshot(rng, length, crack_cut, body_cut, thump_hz, decay, tail):
     """A shot: a bright noise crack, a darker noise body and a falling low thump."""
     n = seconds(length)
-    noise = [rng.uniform(-1, 1) for _ in range(n)]
-    crack_env = envelope(n, 0.001, decay * 0.25)
-    crack = [s * e for s, e in zip(highpass(lowpass(noise, crack_cut), 400), crack_env)]
-    body_env = envelope(n, 0.002, decay)
-    body = [s * e * 0.9 for s, e in zip(lowpass(noise, body_cut), body_env)]
-    thump, phase = [], 0.0
-    for i in range(n):
-        t = i / RATE
-        f = thump_hz * (0.35 + 0.65 * math.exp(-t * 18))
-        phase += 2 * math.pi * f / RATE
-        thump.append(math.sin(phase) * math.exp(-t / (decay * 0.8)) * 0.8)
+    hiss = noise(rng, n)
+    crack = highpass(lowpass(hiss, crack_cut), 400) * envelope(n, 0.001, decay * 0.25)
+    body = lowpass(hiss, body_cut) * envelope(n, 0.002, decay) * 0.9
+    t = np.arange(n) / RATE
+    f = thump_hz * (0.35 + 0.65 * libm(math.exp, -t * 18))
+    phase = np.add.accumulate(2 * math.pi * f / RATE)  # running sum, one sample after another
+    thump = libm(math.sin, phase) * libm(math.exp, -t / (decay * 0.8)) * 0.8
     # A late, quiet echo off distant walls.
-    echo = [0.0] * n
+    echo = np.zeros(n)
     delay = seconds(0.09)
-    for i in range(delay, n):
-        echo[i] = body[i - delay] * tail
+    if delay < n:
+        echo[delay:] = body[:n - delay] * tail
     return fade_out(normalise(mix(crack, body, thump, echo)))
 
 
 def footstep(rng, weight, grit):
     n = seconds(0.16)
-    noise = [rng.uniform(-1, 1) for _ in range(n)]
     env = envelope(n, 0.003, 0.025 * weight)
-    scuff = [s * e for s, e in zip(lowpass(noise, 900 + 1400 * grit), env)]
-    thud = [math.sin(2 * math.pi * (70 + 30 * weight) * i / RATE) * math.exp(-i / (0.02 * RATE)) for i in range(n)]
-    return fade_out(normalise(mix(scuff, [t * 0.7 for t in thud]), 0.6))
+    scuff = lowpass(noise(rng, n), 900 + 1400 * grit) * env
+    i = np.arange(n)
+    thud = libm(math.sin, 2 * math.pi * (70 + 30 * weight) * i / RATE) * libm(math.exp, -i / (0.02 * RATE))
+    return fade_out(normalise(mix(scuff, thud * 0.7), 0.6))
 
 
 def tone(freq, length, volume=0.5, shape="sine", decay=None):
     n = seconds(length)
-    out = []
-    for i in range(n):
-        t = i / RATE
-        p = 2 * math.pi * freq * t
-        if shape == "square":
-            v = 0.6 if math.sin(p) >= 0 else -0.6
-        elif shape == "soft":
-            v = math.sin(p) + 0.3 * math.sin(2 * p) + 0.15 * math.sin(3 * p)
-        else:
-            v = math.sin(p)
-        e = min(1.0, t / 0.005) * (math.exp(-t / decay) if decay else 1.0)
-        out.append(v * e * volume)
-    return fade_out(out, 0.01)
+    t = np.arange(n) / RATE
+    p = 2 * math.pi * freq * t
+    s = libm(math.sin, p)
+    if shape == "square":
+        v = np.where(s >= 0, 0.6, -0.6)
+    elif shape == "soft":
+        v = s + 0.3 * libm(math.sin, 2 * p) + 0.15 * libm(math.sin, 3 * p)
+    else:
+        v = s
+    e = np.minimum(1.0, t / 0.005) * (libm(math.exp, -t / decay) if decay else 1.0)
+    return fade_out(v * e * volume, 0.01)
 
 
 def sequence(notes, gap=0.0):
     """Notes as (frequency or 0 for rest, length, volume, shape, decay); played one after another."""
     out = []
     for f, length, vol, shape, decay in notes:
-        out += tone(f, length, vol, shape, decay) if f else [0.0] * seconds(length)
-        out += [0.0] * seconds(gap)
-    return out
+        out += [tone(f, length, vol, shape, decay) if f else silence(length), silence(gap)]
+    return np.concatenate(out)
 
 
 def chord(freqs, length, volume, decay):
@@ -175,7 +187,7 @@ def note(name):
 def radio(samples):
     """Band-limited and a little driven, as heard over a field radio."""
     s = lowpass(highpass(samples, 320), 3200)
-    s = [math.tanh(v * 2.2) for v in normalise(s, 1.0)]
+    s = libm(math.tanh, normalise(s, 1.0) * 2.2)
     return normalise(s, 0.85)
 
 
@@ -195,15 +207,16 @@ def espeak(text, voice, speed, pitch):
                 return None
             rate = w.getframerate()
             raw = w.readframes(w.getnframes())
-    samples = [v / 32768.0 for (v,) in struct.iter_unpack("<h", raw)]
+    samples = np.frombuffer(raw, dtype="<i2") / 32768.0
     if rate != RATE:  # espeak-ng speaks at 22050 Hz; resample plainly if another build does not
         k = rate / RATE
-        samples = [samples[min(len(samples) - 1, int(i * k))] for i in range(int(len(samples) / k))]
+        picks = (np.arange(int(len(samples) / k)) * k).astype(np.int64)
+        samples = samples[np.minimum(len(samples) - 1, picks)]
     # Trim the silence espeak leaves around the words.
-    loud = [i for i, v in enumerate(samples) if abs(v) > 0.02]
-    if loud:
+    loud = np.nonzero(np.abs(samples) > 0.02)[0]
+    if len(loud):
         samples = samples[max(0, loud[0] - 200): loud[-1] + 400]
-    return samples
+    return samples if len(samples) else None
 
 
 def beeps(text, rng):
@@ -211,8 +224,8 @@ def beeps(text, rng):
     out = []
     for word in text.split():
         f = 500 + (sum(map(ord, word)) % 9) * 60
-        out += tone(f, 0.09, 0.5, "square", 0.08) + [0.0] * seconds(0.05)
-    return out
+        out += [tone(f, 0.09, 0.5, "square", 0.08), silence(0.05)]
+    return np.concatenate(out) if out else np.zeros(0)
 
 
 # Voice lines: file name, words, espeak voice, speed, pitch.
@@ -255,38 +268,40 @@ def make_sounds(out, plan):
 
     def click():
         n = seconds(0.05)
-        return fade_out([(math.sin(2 * math.pi * 1800 * i / RATE) * 0.6 + rng.uniform(-0.3, 0.3))
-                         * math.exp(-i / (0.006 * RATE)) for i in range(n)])
+        i = np.arange(n)
+        return fade_out((libm(math.sin, 2 * math.pi * 1800 * i / RATE) * 0.6 + noise(rng, n, -0.3, 0.3))
+                        * libm(math.exp, -i / (0.006 * RATE)))
     plan(os.path.join(out, "click.wav"), click)
 
     def empty():
         n = seconds(0.08)
-        return fade_out([rng.uniform(-1, 1) * math.exp(-i / (0.004 * RATE)) * 0.7 for i in range(n)])
+        return fade_out(noise(rng, n) * libm(math.exp, -np.arange(n) / (0.004 * RATE)) * 0.7)
     plan(os.path.join(out, "dry_fire.wav"), empty)
 
     def reload():
-        part = lambda f, d: [(rng.uniform(-1, 1) * 0.5 + math.sin(2 * math.pi * f * i / RATE) * 0.5)
-                             * math.exp(-i / (d * RATE)) for i in range(seconds(0.12))]
-        return fade_out(normalise(part(900, 0.02) + [0.0] * seconds(0.25) + part(1300, 0.015) + [0.0] * seconds(0.1)
-                                  + part(700, 0.03), 0.7))
+        i = np.arange(seconds(0.12))
+        part = lambda f, d: ((noise(rng, len(i)) * 0.5 + libm(math.sin, 2 * math.pi * f * i / RATE) * 0.5)
+                             * libm(math.exp, -i / (d * RATE)))
+        return fade_out(normalise(np.concatenate([part(900, 0.02), silence(0.25), part(1300, 0.015), silence(0.1),
+                                                  part(700, 0.03)]), 0.7))
     plan(os.path.join(out, "reload.wav"), reload)
 
     def hit():
         n = seconds(0.12)
-        return fade_out(normalise(lowpass([rng.uniform(-1, 1) * math.exp(-i / (0.02 * RATE)) for i in range(n)], 1200), 0.7))
+        return fade_out(normalise(lowpass(noise(rng, n) * libm(math.exp, -np.arange(n) / (0.02 * RATE)), 1200), 0.7))
     plan(os.path.join(out, "hit.wav"), hit)
 
     plan(os.path.join(out, "win.wav"), lambda: normalise(
-        sequence([(note("C5"), 0.14, 0.6, "soft", 0.2), (note("E5"), 0.14, 0.6, "soft", 0.2),
-                  (note("G5"), 0.14, 0.6, "soft", 0.2)])
-        + chord([note("C5"), note("E5"), note("G5"), note("C6")], 1.1, 0.9, 0.45), 0.8))
+        np.concatenate([sequence([(note("C5"), 0.14, 0.6, "soft", 0.2), (note("E5"), 0.14, 0.6, "soft", 0.2),
+                                  (note("G5"), 0.14, 0.6, "soft", 0.2)]),
+                        chord([note("C5"), note("E5"), note("G5"), note("C6")], 1.1, 0.9, 0.45)]), 0.8))
     plan(os.path.join(out, "lose.wav"), lambda: normalise(
-        sequence([(note("G4"), 0.25, 0.6, "soft", 0.4), (note("Eb4"), 0.25, 0.6, "soft", 0.4),
-                  (note("C4"), 0.25, 0.6, "soft", 0.4)])
-        + chord([note("C3"), note("Eb4"), note("G3")], 1.2, 0.9, 0.5), 0.8))
+        np.concatenate([sequence([(note("G4"), 0.25, 0.6, "soft", 0.4), (note("Eb4"), 0.25, 0.6, "soft", 0.4),
+                                  (note("C4"), 0.25, 0.6, "soft", 0.4)]),
+                        chord([note("C3"), note("Eb4"), note("G3")], 1.2, 0.9, 0.5)]), 0.8))
     plan(os.path.join(out, "level_finish.wav"), lambda: normalise(
         mix(chord([note("G4"), note("B4"), note("D5")], 0.9, 0.8, 0.35),
-            [0.0] * seconds(0.18) + chord([note("C5"), note("E5"), note("G5")], 1.0, 0.8, 0.4)), 0.8))
+            np.concatenate([silence(0.18), chord([note("C5"), note("E5"), note("G5")], 1.0, 0.8, 0.4)])), 0.8))
     plan(os.path.join(out, "countdown.wav"), lambda: tone(880, 0.12, 0.5, "soft", 0.08))
     plan(os.path.join(out, "popup.wav"), lambda: sequence([(note("E5"), 0.06, 0.4, "soft", 0.05),
                                                           (note("A5"), 0.1, 0.4, "soft", 0.08)]))
@@ -298,7 +313,7 @@ def make_sounds(out, plan):
     for name, text, voice, speed, pitch in VOICE_LINES:
         def line(t=text, v=voice, s=speed, p=pitch):
             spoken = espeak(t, v, s, p) if have_espeak else None
-            return radio(spoken) if spoken else beeps(t, rng)
+            return radio(spoken) if spoken is not None else beeps(t, rng)
         plan(os.path.join(out, name + ".wav"), line)
 
 
@@ -308,25 +323,21 @@ def menu_music(rng):
     beat = 60 / bpm
     bars = [("A2", ["A3", "C4", "E4"]), ("F2", ["F3", "A3", "C4"]), ("C3", ["C4", "E4", "G4"]), ("G2", ["G3", "B3", "D4"])]
     total = seconds(beat * 16)
-    out = [0.0] * total
+    out = np.zeros(total)
+
+    def add(at, track):  # what runs past the loop's end is cut
+        m = max(0, min(len(track), total - at))
+        out[at:at + m] += track[:m]
+
     for b, (bass, pad) in enumerate(bars):
         start = seconds(b * 4 * beat)
         for k in range(8):  # eighth-note bass pulse
-            t = tone(note(bass), beat * 0.45, 0.35, "soft", 0.12)
-            at = start + seconds(k * beat / 2)
-            for i, v in enumerate(t):
-                if at + i < total:
-                    out[at + i] += v
-        p = chord([note(n) for n in pad], beat * 4, 0.25, 2.5)
-        for i, v in enumerate(p):
-            if start + i < total:
-                out[start + i] += v
+            add(start + seconds(k * beat / 2), tone(note(bass), beat * 0.45, 0.35, "soft", 0.12))
+        add(start, chord([note(n) for n in pad], beat * 4, 0.25, 2.5))
         for k in (1, 3):
             at = start + seconds(k * beat)
-            n = seconds(0.12)
-            for i in range(n):
-                if at + i < total:
-                    out[at + i] += rng.uniform(-1, 1) * math.exp(-i / (0.03 * RATE)) * 0.25
+            m = max(0, min(seconds(0.12), total - at))  # the snare draws noise only for what is kept
+            add(at, noise(rng, m) * libm(math.exp, -np.arange(m) / (0.03 * RATE)) * 0.25)
     return normalise(lowpass(out, 6000), 0.7)
 
 
@@ -334,85 +345,97 @@ def menu_music(rng):
 
 
 class Canvas:
-    """RGBA picture drawn with antialiased shapes given as signed distance functions."""
+    """RGBA picture drawn with antialiased shapes given as signed distance functions.
+
+    The distance functions take whole arrays of pixel centres at once (NumPy), so a shape costs a few
+    array operations instead of a Python call per pixel; each shape still blends every pixel once,
+    with the same arithmetic in the same order, so the pictures come out exactly as before.
+    """
 
     def __init__(self, w, h, fill=(0, 0, 0, 0)):
         self.w, self.h = w, h
-        self.px = [list(fill) for _ in range(w * h)]
+        self.px = np.empty((h, w, 4), dtype=np.float64)
+        self.px[:, :] = fill
 
-    def blend(self, x, y, color, coverage):
-        if coverage <= 0:
+    def blend(self, region, color, coverage):
+        """Lays `color` over the pixels of `region` (a view into px) where `coverage` (array) is above 0.
+
+        `color` is four numbers, or four arrays shaped like `coverage` (a gradient)."""
+        hit = coverage > 0
+        if not hit.any():
             return
-        r, g, b, a = color
-        a = a * min(1.0, coverage) / 255.0
-        p = self.px[y * self.w + x]
-        da = p[3] / 255.0
+        r, g, b, a = (np.broadcast_to(np.asarray(c, dtype=np.float64), coverage.shape)[hit] for c in color)
+        a = a * np.minimum(1.0, coverage[hit]) / 255.0
+        p = region[hit]
+        da = p[:, 3] / 255.0
         oa = a + da * (1 - a)
-        if oa <= 0:
-            return
-        for i, c in enumerate((r, g, b)):
-            p[i] = (c * a + p[i] * da * (1 - a)) / oa
-        p[3] = oa * 255.0
+        ok = oa > 0
+        a, da, oa, p = a[ok], da[ok], oa[ok], p[ok]
+        for i, c in enumerate((r[ok], g[ok], b[ok])):
+            p[:, i] = (c * a + p[:, i] * da * (1 - a)) / oa
+        p[:, 3] = oa * 255.0
+        rows, cols = np.nonzero(hit)
+        region[rows[ok], cols[ok]] = p
 
     def shape(self, sdf, color, bounds=None):
         """Fills where sdf(x, y) < 0; sdf in pixels, so edges are antialiased over one pixel."""
         x0, y0, x1, y1 = bounds or (0, 0, self.w, self.h)
         x0, y0 = max(0, int(x0) - 1), max(0, int(y0) - 1)
         x1, y1 = min(self.w, int(math.ceil(x1)) + 1), min(self.h, int(math.ceil(y1)) + 1)
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                d = sdf(x + 0.5, y + 0.5)
-                if d < 0.5:
-                    self.blend(x, y, color, 0.5 - d)
+        if x0 >= x1 or y0 >= y1:
+            return
+        x, y = np.meshgrid(np.arange(x0, x1) + 0.5, np.arange(y0, y1) + 0.5)
+        d = np.broadcast_to(sdf(x, y), x.shape)
+        self.blend(self.px[y0:y1, x0:x1], color, np.where(d < 0.5, 0.5 - d, 0.0))
 
     def gradient(self, top, bottom, bounds=None):
         x0, y0, x1, y1 = bounds or (0, 0, self.w, self.h)
-        for y in range(int(y0), int(y1)):
-            t = (y - y0) / max(1, (y1 - y0 - 1))
-            c = tuple(top[i] + (bottom[i] - top[i]) * t for i in range(4))
-            for x in range(int(x0), int(x1)):
-                self.blend(x, y, c, 1)
+        ys = np.arange(int(y0), int(y1))
+        xs = np.arange(int(x0), int(x1))
+        if len(ys) == 0 or len(xs) == 0:
+            return
+        t = (ys - y0) / max(1, (y1 - y0 - 1))
+        shape = (len(ys), len(xs))
+        c = [np.broadcast_to((top[i] + (bottom[i] - top[i]) * t)[:, None], shape) for i in range(4)]
+        self.blend(self.px[ys[0]:ys[-1] + 1, xs[0]:xs[-1] + 1], c, np.ones(shape))
 
     def save(self, path):
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)
-            for x in range(self.w):
-                raw += bytes(int(max(0, min(255, round(v)))) for v in self.px[y * self.w + x])
-        write_png(path, self.w, self.h, 6, raw)
+        rgba = np.clip(np.round(self.px), 0, 255).astype(np.uint8).reshape(self.h, self.w * 4)
+        raw = np.zeros((self.h, self.w * 4 + 1), dtype=np.uint8)  # each row led by its filter byte
+        raw[:, 1:] = rgba
+        write_png(path, self.w, self.h, 6, raw.tobytes())
 
 
 def circle(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) - r
+    return lambda x, y: np.hypot(x - cx, y - cy) - r
 
 
 def ring(cx, cy, r, width):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
+    return lambda x, y: abs(np.hypot(x - cx, y - cy) - r) - width / 2
 
 
 def box(x0, y0, x1, y1, radius=0.0):
     cx, cy, hx, hy = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - radius, (y1 - y0) / 2 - radius
     def f(x, y):
         qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
-        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
+        return np.hypot(np.maximum(qx, 0), np.maximum(qy, 0)) + np.minimum(np.maximum(qx, qy), 0) - radius
     return f
 
 
 def polygon(points):
     def f(x, y):
-        d = float("inf")
-        inside = False
+        d = np.full(np.shape(x), np.inf)
+        inside = np.zeros(np.shape(x), dtype=bool)
         n = len(points)
         for i in range(n):
             ax, ay = points[i]
             bx, by = points[(i + 1) % n]
             ex, ey = bx - ax, by - ay
             wx, wy = x - ax, y - ay
-            t = max(0.0, min(1.0, (wx * ex + wy * ey) / (ex * ex + ey * ey or 1)))
-            d = min(d, math.hypot(wx - ex * t, wy - ey * t))
-            if (ay > y) != (by > y) and x < ax + (y - ay) * ex / (ey or 1e-9):
-                inside = not inside
-        return -d if inside else d
+            t = np.clip((wx * ex + wy * ey) / (ex * ex + ey * ey or 1), 0.0, 1.0)
+            d = np.minimum(d, np.hypot(wx - ex * t, wy - ey * t))
+            inside ^= ((ay > y) != (by > y)) & (x < ax + (y - ay) * ex / (ey or 1e-9))
+        return np.where(inside, -d, d)
     return f
 
 
@@ -426,18 +449,18 @@ def star_points(cx, cy, r_out, r_in, points=5, turn=-90):
 
 
 def union(*fs):
-    return lambda x, y: min(f(x, y) for f in fs)
+    return lambda x, y: functools.reduce(np.minimum, (f(x, y) for f in fs))
 
 
 def subtract(a, b):
-    return lambda x, y: max(a(x, y), -b(x, y))
+    return lambda x, y: np.maximum(a(x, y), -b(x, y))
 
 
 def line(x0, y0, x1, y1, width):
     def f(x, y):
         ex, ey = x1 - x0, y1 - y0
-        t = max(0.0, min(1.0, ((x - x0) * ex + (y - y0) * ey) / (ex * ex + ey * ey or 1)))
-        return math.hypot(x - x0 - ex * t, y - y0 - ey * t) - width / 2
+        t = np.clip(((x - x0) * ex + (y - y0) * ey) / (ex * ex + ey * ey or 1), 0.0, 1.0)
+        return np.hypot(x - x0 - ex * t, y - y0 - ey * t) - width / 2
     return f
 
 
@@ -605,7 +628,7 @@ def make_avatar(c, rng, index):
     # Shoulders, neck, head.
     body = subtract(box(s * 0.14, s * 0.70, s * 0.86, s * 1.1, s * 0.2), union())  # noqa: shoulders
     inside = circle(s / 2, s / 2, s / 2 - 1)
-    clip = lambda f: (lambda x, y: max(f(x, y), inside(x, y)))
+    clip = lambda f: (lambda x, y: np.maximum(f(x, y), inside(x, y)))
     c.shape(clip(box(s * 0.14, s * 0.70, s * 0.86, s * 1.2, s * 0.18)), hexcolor(gear[index % len(gear)]))
     c.shape(clip(box(s * 0.42, s * 0.55, s * 0.58, s * 0.74)), hexcolor(skins[index]))
     c.shape(circle(s / 2, s * 0.42, s * 0.19), hexcolor(skins[index]))
@@ -693,7 +716,7 @@ def button_picture(c, top, bottom, border):
     for y in range(h):
         t = y / (h - 1)
         col = tuple(top[i] + (bottom[i] - top[i]) * t for i in range(4))
-        c.shape(lambda x, yy, yy0=y: max(body(x, yy), abs(yy - yy0 - 0.5) - 0.5), col, (0, y, w, y + 1))
+        c.shape(lambda x, yy, yy0=y: np.maximum(body(x, yy), abs(yy - yy0 - 0.5) - 0.5), col, (0, y, w, y + 1))
     c.shape(subtract(body, box(3, 3, w - 3, h - 3, max(1, r - 2))), border)
 
 
@@ -710,11 +733,13 @@ def make_level_button(c, state):
 
 
 def paste(dst, src, ox, oy):
-    for y in range(src.h):
-        for x in range(src.w):
-            p = src.px[y * src.w + x]
-            if p[3] > 0 and 0 <= ox + x < dst.w and 0 <= oy + y < dst.h:
-                dst.blend(ox + x, oy + y, (p[0], p[1], p[2], 255), p[3] / 255.0)
+    x0, y0 = max(0, ox), max(0, oy)
+    x1, y1 = min(dst.w, ox + src.w), min(dst.h, oy + src.h)
+    if x0 >= x1 or y0 >= y1:
+        return
+    p = src.px[y0 - oy:y1 - oy, x0 - ox:x1 - ox]
+    a = p[:, :, 3]
+    dst.blend(dst.px[y0:y1, x0:x1], (p[:, :, 0], p[:, :, 1], p[:, :, 2], 255), np.where(a > 0, a / 255.0, 0.0))
 
 
 def make_pictures(out, plan):
