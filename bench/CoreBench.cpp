@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/TestFolder.h"
 
 namespace {
 class Idle : public Behaviour {
@@ -64,7 +65,9 @@ void FrameWithThousandIdleBehaviours(benchmark::State& state) {
 BENCHMARK(FrameWithThousandIdleBehaviours);
 
 void CreateAndDestroyTemplatedObject(benchmark::State& state) {
-  auto root = std::filesystem::temp_directory_path() / "skirmish-core-bench";
+  // The template lives in a folder of this run's own, removed when the benchmark ends.
+  TestFolder scratch("skirmish-core-bench");
+  const std::filesystem::path root = scratch.path;
   std::filesystem::create_directories(root / "templates");
   // A soldier-sized template: a body with eight parts, sounds and an animator.
   std::ofstream(root / "templates/Soldier.json") << R"({

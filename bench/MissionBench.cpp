@@ -3,12 +3,10 @@
 // Reports game seconds simulated per wall second and the cost of one frame. A first play of level
 // 20 (no navigation cache yet) reports its longest step, the one a player would see freeze.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <system_error>
 
 #include "game/foundation/GameConfiguration.h"
 #include "game/gameplay/GamePlayController.h"
@@ -21,12 +19,14 @@
 #include "platform/nav/Navigation.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestFolder.h"
 
 namespace {
 void FullLevelOfTwenty(benchmark::State& state) {
   Log::SetPrintLevel(LogLevel::Error);
   Assets::SetRoot(SKIRMISH_ASSETS);
-  DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-mission-bench").string());
+  TestFolder data("skirmish-mission-bench");
+  DataFolder::SetPath(data.path.string());
   {
     Engine engine;
     Prefs::SetCurrent(Prefs::OpenInMemory());
@@ -60,14 +60,11 @@ void FirstPlayOfLevelTwenty(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Log::SetPrintLevel(LogLevel::Error);
   Assets::SetRoot(SKIRMISH_ASSETS);
-  const auto folder = std::filesystem::temp_directory_path() / ("skirmish-first-play-bench-" + std::to_string(getpid()));
   double longestMs = 0, loadMs = 0, stepsMs = 0;
   int steps = 0;
   for (auto _ : state) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder);
-    DataFolder::SetPath(folder.string());
+    TestFolder data("skirmish-first-play-bench");
+    DataFolder::SetPath(data.path.string());
     {
       Engine engine;
       Prefs::SetCurrent(Prefs::OpenInMemory());
@@ -89,8 +86,6 @@ void FirstPlayOfLevelTwenty(benchmark::State& state) {
       }
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   const double runs = static_cast<double>(state.iterations());
   state.counters["load_ms"] = loadMs / runs;
   state.counters["longest_step_ms"] = longestMs;

@@ -17,6 +17,7 @@
 #include "platform/nav/NavDetour.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/Navigation.h"
+#include "support/TestFolder.h"
 
 namespace {
 
@@ -197,9 +198,8 @@ void BakeArena(benchmark::State& state) {
 BENCHMARK(BakeArena)->Unit(benchmark::kMillisecond);
 
 void BakeArenaFromCache(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / "skirmish-navbench-cache";
-  std::filesystem::remove_all(folder);
-  DataFolder::SetPath(folder.string());
+  TestFolder cache("skirmish-navbench-cache");
+  DataFolder::SetPath(cache.path.string());
   {
     NavMesh warm;
     warm.Bake(Field().verts, Field().tris, {}, NavCacheUse::Use);
@@ -210,7 +210,6 @@ void BakeArenaFromCache(benchmark::State& state) {
     if (!r.fromCache) state.SkipWithError("the cache was not used");
     benchmark::DoNotOptimize(r);
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BakeArenaFromCache)->Unit(benchmark::kMillisecond);
 

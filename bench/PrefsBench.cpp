@@ -4,12 +4,9 @@
 // synchronous=NORMAL). Reads alone (what the look and aim components do every frame) are measured
 // the same three ways.
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 
 #include <benchmark/benchmark.h>
@@ -17,25 +14,13 @@
 #include "game/foundation/GameConfiguration.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TestFolder.h"
 
 namespace {
 
-class BenchFolder {
- public:
-  BenchFolder() {
-    static int counter = 0;
-    path = std::filesystem::temp_directory_path() /
-           ("skirmish-prefs-bench-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(path);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string File(const char* name) const { return (path / name).string(); }
-
- private:
-  std::filesystem::path path;
+/// A database folder of the benchmark's own, with a unique name, removed when it ends.
+struct BenchFolder : TestFolder {
+  BenchFolder() : TestFolder("skirmish-prefs-bench") {}
 };
 
 int WrappingAdd(int value, int delta) {

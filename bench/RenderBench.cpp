@@ -31,11 +31,14 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
+#include "support/TestFolder.h"
 
 namespace {
 constexpr int Width = 1280, Height = 720;
 
 struct World {
+  // First, so it is removed last, after the engine that writes into it has gone.
+  std::unique_ptr<TestFolder> data;
   std::unique_ptr<Window> window;
   std::unique_ptr<Engine> engine;
   std::string error;
@@ -167,7 +170,8 @@ World& TheWorld() {
     World w;
     Log::SetPrintLevel(LogLevel::Error);
     Assets::SetRoot(SKIRMISH_ASSETS);
-    DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-render-bench").string());
+    w.data = std::make_unique<TestFolder>("skirmish-render-bench");
+    DataFolder::SetPath(w.data->path.string());
     // The engine first: the window opened while it runs is the one its screenshots draw into.
     w.engine = std::make_unique<Engine>();
     Prefs::SetCurrent(Prefs::OpenInMemory());

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/SceneManager.h"
+#include "support/TestFolder.h"
 
 namespace {
 double CpuSeconds() {
@@ -35,7 +36,8 @@ double PeakMegabytes() {
 void MatchFiveAgainstTen(benchmark::State& state) {
   Log::SetPrintLevel(LogLevel::Error);
   Assets::SetRoot(SKIRMISH_ASSETS);
-  DataFolder::SetPath((std::filesystem::temp_directory_path() / "skirmish-tdm-bench").string());
+  TestFolder data("skirmish-tdm-bench");
+  DataFolder::SetPath(data.path.string());
   {
     Engine engine;
     Prefs::SetCurrent(Prefs::OpenInMemory());
