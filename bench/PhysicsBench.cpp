@@ -1,10 +1,13 @@
 // Ray casts in a level-sized static world: a 200 x 200 m ground with 300 boxes of buildings, walls
 // and cover, hit by eye-height rays in all directions (the soldiers' sight rays and the player's aim
-// ray): closest hit and all hits; and one capsule move on that ground.
+// ray): closest hit and all hits, beside a bare Bullet world of the same boxes cast with Bullet's own
+// closest-hit ray; one capsule move on that ground; and one trigger step of N soldiers, each a body
+// with an aim-assist sphere, walking among the boxes.
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include "kit/Layers.h"
 #include "platform/core/Engine.h"
@@ -112,6 +115,45 @@ void BM_RaycastAll(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAll);
 
+// The floor under BM_RaycastClosest: the same boxes in a bare Bullet collision world (dbvt
+// broadphase), cast with Bullet's closest-hit ray and no layer mask.
+void BM_BareBulletRaycast(benchmark::State& state) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  auto add = [&](Vec3 center, Vec3 half, float yaw) {
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
+    objects.push_back(std::make_unique<btCollisionObject>());
+    Quat q = Math::AngleAxis(yaw, Math::Up);
+    objects.back()->setWorldTransform(
+        btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(center.x, center.y, center.z)));
+    objects.back()->setCollisionShape(shapes.back().get());
+    world.addCollisionObject(objects.back().get());
+  };
+  add({0, -0.5f, 0}, {100, 0.5f, 100}, 0.0f);
+  for (const Block& b : LevelBlocks()) add(b.center, b.half, b.yaw);
+  broadphase.optimize();
+  std::vector<Ray> rays = EyeRays(4096);
+  std::size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = rays[i++ & 4095];
+    btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+    Vec3 end = r.origin + r.direction * kRayLength;
+    btVector3 to(end.x, end.y, end.z);
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    world.rayTest(from, to, cb);
+    hits += cb.hasHit();
+    benchmark::DoNotOptimize(cb.m_hitPointWorld);
+  }
+  for (auto& o : objects) world.removeCollisionObject(o.get());
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hitRate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_BareBulletRaycast);
+
 // One frame of a soldier walking across the level: sweeps, slides and the ground probe.
 void BM_MoveCapsule(benchmark::State& state) {
   Level level;
@@ -132,6 +174,60 @@ void BM_MoveCapsule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MoveCapsule);
+
+// One trigger step of N soldiers among the level's boxes: each soldier is a capsule and a head with an
+// aim-assist sphere (a trigger of his own body) around them; they walk in groups of four, so
+// neighbours' spheres take each other's capsules in and let them go, and a player walks through them.
+// Only the trigger update is timed; the moves before it are not.
+void BM_TriggerStep(benchmark::State& state) {
+  Level level;
+  const int n = int(state.range(0));
+  struct Soldier {
+    ColliderId capsule, head, assist;
+    Vec3 home, heading;
+  };
+  std::vector<Soldier> soldiers;
+  std::vector<Ray> rays = EyeRays(n);
+  for (int i = 0; i < n; ++i) {
+    Soldier s;
+    const Ray& group = rays[i / 4 * 4];
+    s.home = Vec3(group.origin.x + float(i % 4) * 1.5f, 0.0f, group.origin.z);
+    s.heading = Vec3(group.direction.x, 0.0f, group.direction.z);
+    ColliderSettings body;
+    body.body = std::uint64_t(i + 1);
+    body.position = s.home + Vec3(0, 0.9f, 0);
+    s.capsule = level.world.AddCapsule(0.4f, 1.8f, body);
+    body.position = s.home + Vec3(0, 1.7f, 0);
+    s.head = level.world.AddSphere(0.15f, body);
+    body.isTrigger = true;
+    body.position = s.home + Vec3(0, 1.0f, 0);
+    s.assist = level.world.AddSphere(1.2f, body);
+    soldiers.push_back(s);
+  }
+  ColliderSettings playerSettings;
+  ColliderId player = level.world.AddCapsule(0.4f, 1.8f, playerSettings);
+  std::size_t frame = 0, events = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++frame;
+    float t = float(frame % 600) / 60.0f;  // ten seconds out along the heading and back
+    float along = t < 5.0f ? t : 10.0f - t;
+    for (const Soldier& s : soldiers) {
+      Vec3 at = s.home + s.heading * along * 2.0f;
+      level.world.SetPose(s.capsule, at + Vec3(0, 0.9f, 0), Math::Identity);
+      level.world.SetPose(s.head, at + Vec3(0, 1.7f, 0), Math::Identity);
+      level.world.SetPose(s.assist, at + Vec3(0, 1.0f, 0), Math::Identity);
+    }
+    const Soldier& met = soldiers[frame / 60 % soldiers.size()];
+    level.world.SetPose(player, met.home + Vec3(along, 0.9f, 0.5f), Math::Identity);
+    state.ResumeTiming();
+    events += level.world.UpdateTriggers().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["events_per_step"] = double(events) / double(state.iterations());
+
+}
+BENCHMARK(BM_TriggerStep)->Arg(20)->Arg(100)->Arg(1000);
 
 // The same level as scene objects with collider components, cast through the Physics facade: the
 // difference to BM_RaycastClosest is the price of bringing every collider up to date before a query.

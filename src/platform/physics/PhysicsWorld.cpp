@@ -135,8 +135,12 @@ std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(Collider& trigger) {
     Collider* trigger;
     std::vector<ColliderId> found;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+      // Bullet asks only about colliders whose boxes in its broadphase meet the trigger's; those
+      // that may visit get the exact shape test.
       const Collider& other = Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return impl->CanVisit(*trigger, other);
+      if (!impl->CanVisit(*trigger, other)) return false;
+      ++impl->triggerStats.narrowTests;
+      return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
@@ -149,6 +153,7 @@ std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(Collider& trigger) {
   } cb;
   cb.impl = this;
   cb.trigger = &trigger;
+  // The query walks the broadphase's trees with the trigger's box: far-off colliders cost nothing.
   world.contactTest(&trigger.object, cb);
   std::sort(cb.found.begin(), cb.found.end());
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
@@ -157,6 +162,7 @@ std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(Collider& trigger) {
 
 std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
   OptimizeIfDirty();
+  triggerStats = {};
   std::vector<TriggerEvent> events;
   for (auto& [id, c] : colliders) {
     Collider& trigger = *c;
@@ -396,6 +402,8 @@ void PhysicsWorld::SetTriggerCallback(ColliderId trigger, TriggerCallback callba
 }
 
 std::vector<TriggerEvent> PhysicsWorld::UpdateTriggers() { return impl->UpdateTriggers(); }
+
+TriggerStats PhysicsWorld::LastTriggerStats() const { return impl->triggerStats; }
 
 TriangleSoup PhysicsWorld::CollectStaticTriangles(LayerMask mask) const {
   TriangleSoup soup;

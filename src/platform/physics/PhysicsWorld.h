@@ -84,6 +84,11 @@ struct TriggerEvent {
 };
 using TriggerCallback = std::function<void(const TriggerEvent&)>;
 
+/// What the last UpdateTriggers did: how many trigger and visitor pairs got the exact shape test.
+struct TriggerStats {
+  std::size_t narrowTests = 0;
+};
+
 /// World-space triangles: verts holds x, y, z per vertex; tris holds three vertex indices per triangle,
 /// wound counter-clockwise seen from outside (so (v1 - v0) x (v2 - v0) points out of a solid).
 struct TriangleSoup {
@@ -160,6 +165,8 @@ class PhysicsWorld {
   /// other. All events are worked out before any callback runs, so a callback may add, remove or
   /// change colliders; a trigger removed by an earlier callback gets no further calls.
   std::vector<TriggerEvent> UpdateTriggers();
+  /// Only pairs of a trigger and a visitor whose bounding boxes meet get the exact shape test.
+  TriggerStats LastTriggerStats() const;
 
   void SetMoverSettings(ColliderId id, const MoverSettings& settings);
   MoverSettings GetMoverSettings(ColliderId id) const;

@@ -186,6 +186,7 @@ struct PhysicsWorld::Impl {
 
   // --- triggers ---
 
+  mutable TriggerStats triggerStats;  // of the last UpdateTriggers
   bool CanVisit(const Collider& trigger, const Collider& other) const;
   std::vector<ColliderId> Overlapping(Collider& trigger);
   std::vector<TriggerEvent> UpdateTriggers();

@@ -299,6 +299,21 @@ TEST_F(TriggerArena, EnterOnceThenExit) {
   EXPECT_EQ(seen, (std::vector<TriggerEvent>{{ledge, player, true}, {ledge, player, false}}));
 }
 
+// A visitor far from the trigger, and the floor under it, never get the exact shape test; one whose
+// box reaches the trigger's gets it once a step, inside or not.
+TEST_F(TriggerArena, OnlyVisitorsNearTheTriggerGetTheShapeTest) {
+  for (int i = 0; i < 20; ++i) world.AddSphere(0.2f, At({-9.0f, 0.5f, float(i) - 9.5f}));
+  MovePlayer({-5, 0.92f, 0});
+  world.UpdateTriggers();
+  EXPECT_EQ(world.LastTriggerStats().narrowTests, 0u);
+  MovePlayer({3.7f, 0.92f, 1.3f});  // the boxes meet at a corner, the shapes do not
+  EXPECT_TRUE(world.UpdateTriggers().empty());
+  EXPECT_EQ(world.LastTriggerStats().narrowTests, 1u);
+  MovePlayer({4.5f, 0.92f, 0});
+  EXPECT_EQ(world.UpdateTriggers().size(), 1u);
+  EXPECT_EQ(world.LastTriggerStats().narrowTests, 1u);
+}
+
 TEST_F(TriggerArena, EventsComeInIdOrder) {
   ColliderId soldier = world.AddCapsule(0.4f, 1.8f, At({5.5f, 0.92f, 0}));
   MovePlayer({4.5f, 0.92f, 0});
