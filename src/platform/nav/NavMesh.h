@@ -37,12 +37,14 @@ constexpr int kNavAllAreas = -1;
 /// The Recast area id of walkable ground (0 is Recast's "not walkable").
 constexpr int kNavWalkableArea = 1;
 
-/// Whether a bake may read and write the navigation cache in the data folder.
+/// Whether a bake may read and write the navigation cache in the data folder (and read the meshes
+/// shipped with the game's data).
 enum class NavCacheUse { Use, Ignore };
 
 struct NavBakeReport {
   bool ok = false;         ///< False: the mesh is empty (the reason was logged).
   bool fromCache = false;  ///< The mesh was read back from the cache instead of baked.
+  bool shipped = false;    ///< ... from the one shipped with the game's data (assets/navmesh).
   int tiles = 0;
   int polygons = 0;
   std::uint64_t key = 0;   ///< Hash of geometry and settings; names the cache file.

@@ -8,6 +8,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
 
+#include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Log.h"
@@ -270,6 +271,14 @@ NavBakeReport NavMesh::Bake(std::span<const float> vertices, std::span<const int
   if (cache == NavCacheUse::Use) {
     report.cacheFile = DataFolder::File("navcache/" + Hash::Hex(report.key) + ".bin");
     mesh = NavMeshCache::Read(report.cacheFile, report.key);
+    if (!mesh && !Assets::Root().empty()) {
+      // The game's data ships the meshes of its own scenes (tools/ship_navmeshes.sh), so a first
+      // play loads instead of baking. The file is named by the geometry's key: a scene edited since
+      // has another key, finds none and is baked as before.
+      const std::string shipped = Assets::Path("navmesh/" + Hash::Hex(report.key) + ".bin");
+      mesh = NavMeshCache::Read(shipped, report.key);
+      report.shipped = mesh != nullptr;
+    }
     report.fromCache = mesh != nullptr;
   }
 

@@ -56,6 +56,17 @@ TEST_F(MissionRunTest, AutopilotWinsLevelOneAndTheStoreShowsIt) {
   EXPECT_NE(Events().find("\"Game_Level_1_Completed_in_Environment_0_of_Mode_1\""), std::string::npos) << Events();
 }
 
+// The game's data ships the navigation mesh of every scene that walks, so a first play bakes none;
+// a scene whose level geometry changed needs its mesh shipped again.
+TEST_F(MissionRunTest, TheShippedNavigationMeshesFitTheScenes) {
+  for (const char* scene : {"GamePlay0", "GamePlay1"}) {
+    RunResult r = Skirmish(std::string("--headless --scene ") + scene + " --seconds 0.1 --seed 1 --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "navcache"))
+        << scene << " baked its navigation mesh: run tools/ship_navmeshes.sh and commit assets/navmesh";
+  }
+}
+
 TEST_F(MissionRunTest, StandingStillThePlayerDiesAndTheMissionFails) {
   RunResult r = Skirmish("--headless --scene GamePlay0 --level 1 --mode 1 --autopilot=idle --seed 1 --data-dir " + dir.string());
   ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/core/Assets.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavArena.h"
@@ -311,6 +312,28 @@ TEST_F(NavCache, BrokenCacheFileIsLoggedAndRebaked) {
     NavMesh again;
     EXPECT_TRUE(Bake(again).fromCache);
   }
+}
+
+// A mesh shipped with the game's data under its key is read when the data folder has none; it
+// answers as the baked one and nothing is written to the data folder.
+TEST_F(NavCache, AShippedMeshIsReadInsteadOfBaking) {
+  NavMesh baked;
+  const NavBakeReport a = Bake(baked);
+  ASSERT_TRUE(a.ok);
+  const std::filesystem::path assets = own.path / "assets";
+  std::filesystem::create_directories(assets / "navmesh");
+  std::filesystem::rename(a.cacheFile, assets / "navmesh" / std::filesystem::path(a.cacheFile).filename());
+  const std::string oldRoot = Assets::Root();
+  Assets::SetRoot(assets.string());
+  NavMesh shipped;
+  const NavBakeReport b = Bake(shipped);
+  Assets::SetRoot(oldRoot);
+  ASSERT_TRUE(b.ok);
+  EXPECT_TRUE(b.fromCache);
+  EXPECT_TRUE(b.shipped);
+  EXPECT_EQ(b.polygons, a.polygons);
+  EXPECT_FALSE(std::filesystem::exists(a.cacheFile));
+  EXPECT_EQ(baked.FindPath({0, 0, -6}, {0, 0, 6}).corners, shipped.FindPath({0, 0, -6}, {0, 0, 6}).corners);
 }
 
 TEST_F(NavCache, IgnoreNeitherReadsNorWrites) {
