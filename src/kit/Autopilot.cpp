@@ -1,6 +1,9 @@
 #include "kit/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "kit/InputState.h"
 #include "kit/Layers.h"
@@ -41,24 +44,40 @@ bool Autopilot::InSight(PlayerBody& body, SoldierAgent& soldier) const {
   return o && o->GetComponentInParent<SoldierAgent>(true) == &soldier;
 }
 
+NpcRoster* Autopilot::Roster() const {
+  // A scene has one roster; the search through the scene runs again only when it is gone, asleep
+  // or on its way out, as the search itself would pass it over then.
+  NpcRoster* r = roster_.Get();
+  if (r && !r->IsDestroyPending() && r->gameObject() && !r->gameObject()->IsDestroyPending() &&
+      r->gameObject()->ActiveInHierarchy())
+    return r;
+  r = Engine::Get().FindObjectOfType<NpcRoster>();
+  roster_ = Ref<NpcRoster>(r);
+  return r;
+}
+
 SoldierAgent* Autopilot::ChooseTarget(PlayerBody& body, bool& visible) const {
   visible = false;
-  NpcRoster* roster = Engine::Get().FindObjectOfType<NpcRoster>();
+  NpcRoster* roster = Roster();
   if (!roster) return nullptr;
   Vec3 me = body.transform()->position();
   SoldierAgent* best = nullptr;
-  SoldierAgent* bestSeen = nullptr;
-  float bestD = 1e30f, bestSeenD = 1e30f;
+  float bestD = 1e30f;
+  // The nearest soldier in sight within 120 m, else the nearest at all. Sight costs a ray, so the
+  // candidates are looked at nearest first (ties in roster order) and the first one seen wins.
+  std::vector<std::pair<float, SoldierAgent*>> near;
   for (auto& ref : roster->Npcs) {
     SoldierAgent* s = ref.Get();
     if (!s || s->IsDead() || !s->isActiveAndEnabled() || s->Faction() == 1) continue;
     float d = glm::length(s->transform()->position() - me);
     if (d < bestD) bestD = d, best = s;
-    if (d < bestSeenD && d < 120 && InSight(body, *s)) bestSeenD = d, bestSeen = s;
+    if (d < 120) near.emplace_back(d, s);
   }
-  if (bestSeen) {
+  std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [d, s] : near) {
+    if (!InSight(body, *s)) continue;
     visible = true;
-    return bestSeen;
+    return s;
   }
   return best;
 }

@@ -9,6 +9,7 @@
 
 class PlayerBody;
 class SoldierAgent;
+class NpcRoster;
 
 class Autopilot : public Behaviour {
  public:
@@ -33,7 +34,9 @@ class Autopilot : public Behaviour {
  private:
   SoldierAgent* ChooseTarget(PlayerBody& body, bool& visible) const;
   bool InSight(PlayerBody& body, SoldierAgent& soldier) const;
+  NpcRoster* Roster() const;
   Ref<SoldierAgent> target_;
+  mutable Ref<NpcRoster> roster_;  // the scene's roster, looked up again only when it has gone
   std::vector<Vec3> corners_;
   double nextPath_ = 0;
   double lastShotOrMove_ = -1;
