@@ -171,7 +171,7 @@ endfunction()
 # layers whose components its scenes hold, or "app" for a test that runs the whole game
 # in-process). RUNS_GAME: the test starts the skirmish executable (SKIRMISH_BINARY).
 function(skirmish_test)
-  cmake_parse_arguments(T "RUNS_GAME" "NAME" "SOURCES;LAYERS" ${ARGN})
+  cmake_parse_arguments(T "RUNS_GAME" "NAME;SHARDS" "SOURCES;LAYERS" ${ARGN})
   file(RELATIVE_PATH folder ${SKIRMISH_ROOT}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   skirmish_layer_of(${folder} own)
   add_executable(${T_NAME} ${T_SOURCES} ${SKIRMISH_ROOT}/tests/support/TestMain.cpp)
@@ -184,6 +184,17 @@ function(skirmish_test)
     target_compile_definitions(${T_NAME} PRIVATE SKIRMISH_BINARY="$<TARGET_FILE:skirmish>")
     add_dependencies(${T_NAME} skirmish)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # A suite that plays whole missions runs as several shards (GoogleTest's own sharding), so its
+  # long runs share the cores instead of holding one for minutes, above all under the sanitizers.
+  if(NOT T_SHARDS)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    return()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${T_NAME}_${shard} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME}_${shard} PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

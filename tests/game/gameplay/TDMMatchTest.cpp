@@ -402,21 +402,28 @@ TEST_F(TDMMatchTest, TheAutopilotFightsDiesIsRespawnedAndFightsAgain) {
 }
 
 TEST_F(TDMMatchTest, AnHourOfMatchKeepsAFlatObjectCount) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers a game minute costs many seconds of CPU; a quarter of an hour piles up
+  // bodies and feed entries just the same if they leak, and the release run holds the full hour.
+  constexpr int kMinutes = 15, kEverySeconds = 60;
+#else
+  constexpr int kMinutes = 60, kEverySeconds = 300;
+#endif
   Start([](GamePlayController& c) { c.tdm_MatchTime = 3600; });
   body->invulnerable = false;
   body->gameObject()->AddComponent<Autopilot>();
   RunFor(120);
   std::vector<size_t> counts;
-  for (int minute = 2; minute < 60; minute += 5) {
+  for (int second = 120; second < kMinutes * 60; second += kEverySeconds) {
     counts.push_back(engine.objects().size());
-    RunFor(300);
+    RunFor(kEverySeconds);
   }
   const auto [low, high] = std::minmax_element(counts.begin(), counts.end());
   const int kills = gc->teamAScore + gc->teamBScore;
   std::string line;
   for (size_t n : counts) line += " " + std::to_string(n);
-  std::printf("objects every five minutes from minute 2:%s; %d kills, the player died %d times\n", line.c_str(), kills,
-              A(0).deaths);
+  std::printf("objects every %d s from minute 2:%s; %d kills, the player died %d times\n", kEverySeconds, line.c_str(),
+              kills, A(0).deaths);
   EXPECT_GT(kills, 100) << "an hour of fighting";
   // Bodies, kill-feed entries and fades come and go; the count only swings with how many are
   // about at the moment of counting.
