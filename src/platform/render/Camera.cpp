@@ -48,3 +48,17 @@ Camera::~Camera() { ComponentRoll<Camera>::Leave(this); }
 Camera* Camera::main() {
   return ComponentRoll<Camera>::First([](const Camera* c) { return c->enabled(); });
 }
+
+Light::Light() { ComponentRoll<Light>::Join(this); }
+Light::~Light() { ComponentRoll<Light>::Leave(this); }
+
+const Light* Light::Shining() {
+  return ComponentRoll<Light>::First([](const Light* l) { return l->enabled(); });
+}
+
+RenderSettings::RenderSettings() { ComponentRoll<RenderSettings>::Join(this); }
+RenderSettings::~RenderSettings() { ComponentRoll<RenderSettings>::Leave(this); }
+
+const RenderSettings* RenderSettings::Current() {
+  return ComponentRoll<RenderSettings>::First([](const RenderSettings*) { return true; });
+}

@@ -27,6 +27,12 @@ class Light : public Behaviour {
  public:
   Color color{1.0f, 0.96f, 0.88f, 1};
   float intensity = 1;
+
+  Light();
+  ~Light() override;
+  /// The first active, enabled light in creation order, the one the scene is lit by, or nullptr
+  /// (found among the engine's lights, not by a walk).
+  static const Light* Shining();
 };
 
 /// A scene's ambient light, fog and sky colours (one per scene; the first active one counts).
@@ -41,4 +47,9 @@ class RenderSettings : public Component {
   Color skyTop{0.28f, 0.45f, 0.75f, 1};
   Color skyHorizon{0.72f, 0.78f, 0.86f, 1};
   Color skyBottom{0.45f, 0.43f, 0.40f, 1};
+
+  RenderSettings();
+  ~RenderSettings() override;
+  /// The first active one in creation order, or nullptr (found without a walk of the scene).
+  static const RenderSettings* Current();
 };

@@ -2,6 +2,8 @@
 // (with an optional local offset and turn, e.g. a gun barrel lying along +Z).
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/RenderTypes.h"
@@ -20,6 +22,14 @@ class MeshRenderer : public Behaviour {
   /// Drawn at full colour whatever the light (flashes, tracers).
   bool unlit = false;
 
+  MeshRenderer();
+  ~MeshRenderer() override;
+
   /// The world matrix the primitive is drawn with.
   Mat4 WorldMatrix() const;
+
+  /// Every mesh of an active object that is not on its way out, in the order a walk of the scene
+  /// finds them (objects in creation order, then each object's components in order), enabled or
+  /// not. Kept by the running engine, so a frame does not walk every object to find its meshes.
+  static const std::vector<MeshRenderer*>& InSceneOrder();
 };

@@ -142,7 +142,8 @@ void Renderer::BeginFrame(int width, int height, uint32_t target) {
   r.frameWidth = std::max(1, width);
   r.frameHeight = std::max(1, height);
   r.frameTarget = target;
-  r.batches.clear();
+  // The batches stay, emptied, so a frame like the last one allocates nothing for them.
+  for (auto& [key, list] : r.batches) list.clear();
   r.uiVertices.clear();
   r.uiCommands.clear();
   ++r.frameNumber;
@@ -172,8 +173,10 @@ void Renderer::EndFrame() {
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  r.DrawScene();
-  r.DrawUi();
+  static bool noScene = getenv("SK_NOSCENE"), noUi = getenv("SK_NOUI"), noSky = getenv("SK_NOSKY");
+  if (noSky) r.sky = false;
+  if (!noScene) r.DrawScene();
+  if (!noUi) r.DrawUi();
   glBindVertexArray(0);
   glUseProgram(0);
   r.drawnWidth = r.frameWidth;

@@ -63,10 +63,16 @@ void Renderer::Impl::DrawScene() {
   glm::mat4 viewProj = proj * view;
   glm::vec3 lightDir = glm::length(lighting.lightDirection) > 0 ? glm::normalize(lighting.lightDirection) : glm::vec3(0, -1, 0);
 
-  if (sky) {
-    glDisable(GL_DEPTH_TEST);
+  // The sky is drawn after the solid meshes and only where none of them is (its depth is the far
+  // plane's), so the costly gradient is worked out for the pixels that show it, not the whole frame.
+  // What it leaves on the screen is the same as drawing it first.
+  auto drawSky = [&] {
+    if (!sky) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram);
     glm::mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(uSkyInv, 1, GL_FALSE, glm::value_ptr(inv));
@@ -80,26 +86,33 @@ void Renderer::Impl::DrawScene() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     stats.drawCalls += 1;
     stats.triangles += 1;
-  }
-  if (batches.empty()) return;
-
-  // One upload of every instance of the frame, batches back to back.
+  };
   size_t total = 0;
   for (auto& [key, list] : batches) total += list.size();
-  std::vector<Instance> all;
-  all.reserve(total);
-  for (auto& [key, list] : batches) all.insert(all.end(), list.begin(), list.end());
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+  if (total == 0) {
+    drawSky();
+    glDepthMask(GL_TRUE);
+    return;
+  }
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // Meshes are wound counter-clockwise in a right-handed frame; the game's frame is
-  // left-handed, so outside faces reach the screen clockwise.
-  glFrontFace(GL_CW);
-  glUseProgram(meshProgram);
+  // One upload of every instance of the frame, batches back to back.
+  instances.clear();
+  instances.reserve(total);
+  for (auto& [key, list] : batches) instances.insert(instances.end(), list.begin(), list.end());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+
+  auto useMeshProgram = [&] {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes are wound counter-clockwise in a right-handed frame; the game's frame is
+    // left-handed, so outside faces reach the screen clockwise.
+    glFrontFace(GL_CW);
+    glUseProgram(meshProgram);
+  };
+  useMeshProgram();
   glUniformMatrix4fv(uMeshViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(uLightDir, 1, glm::value_ptr(lightDir));
   glUniform3fv(uLightColor, 1, glm::value_ptr(lighting.lightColor));
@@ -112,12 +125,18 @@ void Renderer::Impl::DrawScene() {
   else glUniform2f(uFogRange, 1e30f, 2e30f);
 
   size_t offset = 0;
+  bool skyDrawn = false;
   for (auto& [key, list] : batches) {
-    if (key.transparent) {
+    if (list.empty()) continue;  // a look of an earlier frame that this one does not use
+    if (key.transparent && !skyDrawn) {
+      // See-through meshes blend over what is behind them, the sky included.
+      drawSky();
+      skyDrawn = true;
+      useMeshProgram();
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-    } else {
+    } else if (!key.transparent) {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
@@ -141,6 +160,7 @@ void Renderer::Impl::DrawScene() {
     stats.meshInstances += static_cast<int>(list.size());
     offset += list.size();
   }
+  if (!skyDrawn) drawSky();
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
 }

@@ -133,6 +133,7 @@ struct Renderer::Impl {
   bool sky = true;
   glm::vec4 clearColor{0.1f, 0.1f, 0.12f, 1};
   std::map<gl_render::BatchKey, std::vector<gl_render::Instance>> batches;
+  std::vector<gl_render::Instance> instances;  // the frame's upload, kept for its capacity
   std::vector<gl_render::UiVertex> uiVertices;
   std::vector<gl_render::UiCommand> uiCommands;
   FrameStats stats;

@@ -27,8 +27,7 @@ glm::vec4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 SceneLighting LightingOfScene() {
   SceneLighting l;
-  Engine& e = Engine::Get();
-  if (const RenderSettings* s = e.FindObjectOfType<RenderSettings>()) {
+  if (const RenderSettings* s = RenderSettings::Current()) {
     l.ambientSky = Rgb(s->ambientSky);
     l.ambientGround = Rgb(s->ambientGround);
     l.fog = s->fog;
@@ -39,11 +38,9 @@ SceneLighting LightingOfScene() {
     l.skyHorizon = Rgb(s->skyHorizon);
     l.skyBottom = Rgb(s->skyBottom);
   }
-  for (const Light* light : e.FindObjectsOfType<Light>()) {
-    if (!light->enabled()) continue;
+  if (const Light* light = Light::Shining()) {
     l.lightDirection = light->transform()->forward();
     l.lightColor = Rgb(light->color) * light->intensity;
-    break;
   }
   return l;
 }
@@ -189,7 +186,7 @@ FrameStats DrawSceneFrame(Renderer& renderer, int width, int height, uint32_t ta
       renderer.SetLighting(LightingOfScene());
       renderer.UseSky(camera->skybox);
       renderer.SetClearColor(Rgba(camera->backgroundColor));
-      for (const MeshRenderer* m : Engine::Get().FindObjectsOfType<MeshRenderer>()) {
+      for (const MeshRenderer* m : MeshRenderer::InSceneOrder()) {
         if (!m->enabled()) continue;
         renderer.DrawPrimitive(m->primitive, m->WorldMatrix(), Rgba(m->color), m->unlit);
       }
