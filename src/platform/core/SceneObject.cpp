@@ -41,6 +41,7 @@ bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Get()
 void Transform::MarkDirty() {
   if (dirty_) return;  // children of a dirty transform are already dirty
   dirty_ = true;
+  ++worldChanges_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

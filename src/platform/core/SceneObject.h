@@ -3,6 +3,7 @@
 // Awake, OnEnable, Start, then Update / LateUpdate every frame, OnDisable and OnDestroy at the end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,11 @@ class Transform final : public Component {
   Vec3 up() const;
 
   const Mat4& LocalToWorld() const;
+  /// Grows whenever this transform's world placement may have changed (it, an ancestor or its
+  /// parent moved) since LocalToWorld was last read. Equal counts across such a read mean the
+  /// world matrix is the same, so a mirror of it (a collider in the collision world) can skip
+  /// the comparison.
+  std::uint32_t worldChanges() const { return worldChanges_; }
   Mat4 WorldToLocal() const;
   Vec3 TransformPoint(Vec3 p) const;
   Vec3 InverseTransformPoint(Vec3 p) const;
@@ -134,6 +140,7 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  std::uint32_t worldChanges_ = 0;
 };
 
 class SceneObject final : public EngineObject {

@@ -77,6 +77,7 @@ void Collider::EnsureInWorld() {
   system_ = &system;
   system.Register(this);
   syncedMatrix_ = transform()->LocalToWorld();
+  syncedChanges_ = transform()->worldChanges();
   syncedCenter_ = LocalCenter();
   syncedScale_ = pose.scale;
   syncedLayer_ = s.layer;
@@ -96,13 +97,22 @@ void Collider::SyncToWorld(PhysicsWorld& world, bool force) {
     }
     return;
   }
-  const Mat4& matrix = transform()->LocalToWorld();
+  Transform* t = transform();
   Vec3 center = LocalCenter();
   int layer = gameObject()->layer();
-  bool moved = force || matrix != syncedMatrix_ || center != syncedCenter_;
-  // Moved under another parent (even where it stood): now part of another body.
-  const std::uint64_t body = BodyOf(*transform());
-  if (body != syncedBody_) world.SetBody(id_, syncedBody_ = body);
+  // Most colliders stand still between two queries; an unchanged count says so without reading
+  // (or recomputing) the world matrix, which every ray of every soldier would otherwise do for
+  // every collider there is.
+  const bool placementChanged = force || t->worldChanges() != syncedChanges_;
+  bool moved = force || center != syncedCenter_;
+  if (placementChanged) {
+    const Mat4& matrix = t->LocalToWorld();
+    syncedChanges_ = t->worldChanges();
+    moved = moved || matrix != syncedMatrix_;
+    // Moved under another parent (even where it stood): now part of another body.
+    const std::uint64_t body = BodyOf(*t);
+    if (body != syncedBody_) world.SetBody(id_, syncedBody_ = body);
+  }
   if (!moved && syncedEnabled_ && layer == syncedLayer_ && isTrigger == syncedTrigger_ && isStatic == syncedStatic_ &&
       !ShapeChanged())
     return;
@@ -113,7 +123,7 @@ void Collider::SyncToWorld(PhysicsWorld& world, bool force) {
       syncedScale_ = pose.scale;
     }
     world.SetPose(id_, pose.position, pose.rotation);
-    syncedMatrix_ = matrix;
+    syncedMatrix_ = t->LocalToWorld();
     syncedCenter_ = center;
   }
   if (ShapeChanged()) PushShape(world, syncedScale_);

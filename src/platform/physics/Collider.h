@@ -87,6 +87,7 @@ class Collider : public Behaviour {
   bool live_ = false;  // between OnEnable and OnDisable
   // What the world entry was last built from.
   Mat4 syncedMatrix_{0.0f};
+  std::uint32_t syncedChanges_ = 0;  ///< the transform's worldChanges() when syncedMatrix_ was read
   Vec3 syncedCenter_{0.0f};
   Vec3 syncedScale_{1.0f};
   int syncedLayer_ = -1;

@@ -115,6 +115,36 @@ TEST_F(PhysicsArena, ARayRightAfterATeleportSeesTheNewPlace) {
   EXPECT_NEAR(Physics::Raycast({0, 1, 0}, north, 20.0f, LayerBit(10))->distance, 7.75f, 1e-4f);
 }
 
+// The collision world skips colliders whose placement did not change since they were last synced;
+// a move seen first by someone else, a second move on top of it, and a move of a new parent must
+// all still reach the head.
+TEST_F(PhysicsArena, AChildColliderFollowsEveryMoveOfWhatCarriesIt) {
+  Transform* soldier = Object("Soldier")->transform();
+  Transform* head = Object("Soldier/Head")->transform();
+  auto headAt = [](float x) { return Physics::Raycast({x, 5, 0}, kDown, 10.0f, LayerBit(13)); };
+  ASSERT_TRUE(headAt(5));
+  soldier->SetPosition({-8, 0, 0});
+  EXPECT_NEAR(head->position().x, -8.0f, 1e-5f);  // read before any query synced it
+  soldier->SetPosition({-6, 0, 0});
+  auto moved = headAt(-6);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->gameObject()->name, "Head");
+  EXPECT_FALSE(headAt(-8));
+
+  Transform* carrier = engine.CreateObject("Carrier")->transform();
+  carrier->SetPosition({-6, 0, 0});
+  head->SetParent(carrier);
+  EXPECT_TRUE(headAt(-6));  // where it stood
+  carrier->SetPosition({2, 0, 0});
+  soldier->SetPosition({-7, 0, 0});
+  auto carried = headAt(2);
+  ASSERT_TRUE(carried);
+  EXPECT_EQ(carried->gameObject()->name, "Head");
+  auto left = headAt(-7);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->gameObject()->name, "Soldier");  // the body it left behind, no head on it
+}
+
 TEST_F(PhysicsArena, ScaleAndRotationShapeTheCollider) {
   Transform* crate = Object("Crate")->transform();
   crate->SetLocalScale({2, 1, 1});
