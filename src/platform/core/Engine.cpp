@@ -210,6 +210,7 @@ void Engine::DestroyNow(SceneObject* object) {
     auto& list = p->children_;
     list.erase(std::remove(list.begin(), list.end(), t), list.end());
     t->parent_ = nullptr;
+    object->RefreshActiveInHierarchy();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
   }

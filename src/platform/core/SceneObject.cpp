@@ -207,6 +207,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   } else {
     engine.roots_.push_back(self);
   }
+  self->RefreshActiveInHierarchy();
   MarkDirty();
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
@@ -248,16 +249,19 @@ SceneObject* SceneObject::ParentObject() const {
   return p ? p->gameObject() : nullptr;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->ParentObject())
-    if (!o->activeSelf_) return false;
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  const SceneObject* parent = ParentObject();
+  const bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the children follow this value, so they are right too
+  activeInHierarchy_ = now;
+  for (Transform* c : transform_->children()) c->gameObject()->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool wasActive = ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   if (Engine::Exists()) Engine::Get().ActivationChanged(this, wasActive);
 }
 

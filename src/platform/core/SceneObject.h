@@ -156,7 +156,9 @@ class SceneObject final : public EngineObject {
   void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  /// This object and every ancestor active. Kept up to date as activity and parents change, since
+  /// every behaviour asks it twice a frame.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   Transform* transform() const { return transform_; }
@@ -226,8 +228,11 @@ class SceneObject final : public EngineObject {
  private:
   friend class Engine;
   friend class Transform;
+  /// Brings activeInHierarchy_ of this object and its descendants in line with their parents.
+  void RefreshActiveInHierarchy();
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   int sceneId_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -93,6 +93,34 @@ TEST_F(LifecycleTest, ChildFollowsParentActivation) {
   EXPECT_EQ(engine->FindPath("P/C", true), child);
 }
 
+// Activity in the hierarchy is kept, not walked: every change of an ancestor's activity or of a
+// parent must reach the grandchild.
+TEST_F(LifecycleTest, AGrandchildFollowsEveryAncestorAndEveryMove) {
+  SceneObject* top = engine->CreateObject("Top");
+  SceneObject* middle = engine->CreateObject("Middle");
+  SceneObject* leaf = engine->CreateObject("Leaf");
+  SceneObject* off = engine->CreateObject("Off");
+  middle->transform()->SetParent(top->transform());
+  leaf->transform()->SetParent(middle->transform());
+  off->SetActive(false);
+
+  top->SetActive(false);
+  middle->SetActive(false);
+  top->SetActive(true);
+  EXPECT_FALSE(leaf->ActiveInHierarchy()) << "the middle is still off";
+  middle->SetActive(true);
+  EXPECT_TRUE(leaf->ActiveInHierarchy());
+
+  middle->transform()->SetParent(off->transform());
+  EXPECT_FALSE(leaf->ActiveInHierarchy()) << "moved under an inactive object";
+  off->SetActive(true);
+  EXPECT_TRUE(leaf->ActiveInHierarchy());
+  off->SetActive(false);
+  leaf->transform()->SetParent(nullptr);
+  EXPECT_TRUE(leaf->ActiveInHierarchy()) << "a root of its own";
+  EXPECT_FALSE(middle->ActiveInHierarchy());
+}
+
 TEST_F(LifecycleTest, RefReadsEmptyOnceDestroyed) {
   SceneObject* o = engine->CreateObject("A");
   Recorder* r = o->AddComponent<Recorder>();
