@@ -48,12 +48,13 @@ SceneObject* NpcRoster::Player() const {
 void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 position, float attackRangeAmt,
                                   int factionNum) {
   if (!npc) return;
-  Prune();
 
   SoldierAgent* candidate = nullptr;
   float candidateDistance = std::numeric_limits<float>::infinity();
+  bool emptyHandles = false;  // pruned after the walk, so a choice walks the list once, not twice
   for (auto& r : Npcs) {
     SoldierAgent* other = r.Get();
+    if (!other) emptyHandles = true;
     if (!other || other == npc || other->gameObject() == soldier) continue;
     const float d = Math::Distance(position, other->transform()->position());
     if (d >= attackRangeAmt || d >= candidateDistance || !IsHostile(factionNum, other->Faction())) continue;
@@ -63,6 +64,7 @@ void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 
     candidate = other;
     candidateDistance = d;
   }
+  if (emptyHandles) Prune();
 
   SceneObject* player = Player();
   if (player && player->ActiveInHierarchy()) {
