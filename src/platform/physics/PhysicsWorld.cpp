@@ -84,7 +84,7 @@ ColliderId PhysicsWorld::Impl::Add(ColliderShape shape, std::unique_ptr<Collider
   c->object.setWorldTransform(ToBt(c->position, c->rotation));
   c->object.setUserPointer(c.get());
   world.addCollisionObject(&c->object);
-  broadphaseDirty = true;
+  broadphaseDirty = broadphaseDirty || c->isStatic;
   ColliderId id = c->id;
   colliders.emplace(id, std::move(c));
   return id;
@@ -129,45 +129,70 @@ bool PhysicsWorld::Impl::CanVisit(const Collider& trigger, const Collider& other
          (trigger.body == 0 || other.body != trigger.body) && !Ignored(trigger.id, other.id);
 }
 
-std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(Collider& trigger) {
+void PhysicsWorld::Impl::FindTriggerBoxes() {
+  // The level's static geometry, most of the world, never visits a trigger, so it takes no part;
+  // nor does anything disabled.
+  triggerBoxes.clear();
+  visitorBoxes.clear();
+  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
+  for (auto& [id, c] : colliders) {
+    if (!c->enabled || (!c->isTrigger && c->isStatic)) continue;
+    Box b;
+    c->btShape->getAabb(c->object.getWorldTransform(), b.min, b.max);
+    b.min -= slack;
+    b.max += slack;
+    b.collider = c.get();
+    (c->isTrigger ? triggerBoxes : visitorBoxes).push_back(b);
+  }
+  std::sort(visitorBoxes.begin(), visitorBoxes.end(), [](const Box& x, const Box& y) {
+    return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.collider->id < y.collider->id);
+  });
+  widestVisitor = 0.0f;
+  for (const Box& b : visitorBoxes) widestVisitor = std::max(widestVisitor, b.max.x() - b.min.x());
+}
+
+bool PhysicsWorld::Impl::Touching(Collider& trigger, Collider& other) {
   struct Cb : btCollisionWorld::ContactResultCallback {
-    const Impl* impl;
-    Collider* trigger;
-    std::vector<ColliderId> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      // Bullet asks only about colliders whose boxes in its broadphase meet the trigger's; those
-      // that may visit get the exact shape test.
-      const Collider& other = Of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      if (!impl->CanVisit(*trigger, other)) return false;
-      ++impl->triggerStats.narrowTests;
-      return true;
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-      if (cp.getDistance() > 0.0f) return 0;
-      const btCollisionObject* other =
-          a->getCollisionObject() == &trigger->object ? b->getCollisionObject() : a->getCollisionObject();
-      found.push_back(Of(other).id);
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      touching = touching || cp.getDistance() <= 0.0f;
       return 0;
     }
   } cb;
-  cb.impl = this;
-  cb.trigger = &trigger;
-  // The query walks the broadphase's trees with the trigger's box: far-off colliders cost nothing.
-  world.contactTest(&trigger.object, cb);
-  std::sort(cb.found.begin(), cb.found.end());
-  cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-  return cb.found;
+  ++triggerStats.narrowTests;
+  world.contactPairTest(&trigger.object, &other.object, cb);
+  return cb.touching;
+}
+
+std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(const Box& t) {
+  Collider& trigger = *t.collider;
+  std::vector<ColliderId> found;
+  // The visitors are sorted by the low X of their boxes: those that can reach this trigger start
+  // no more than one widest visitor below its low X, and no further than its high X.
+  auto it = std::lower_bound(visitorBoxes.begin(), visitorBoxes.end(), t.min.x() - widestVisitor,
+                             [](const Box& b, btScalar x) { return b.min.x() < x; });
+  for (; it != visitorBoxes.end() && it->min.x() <= t.max.x(); ++it) {
+    const Box& v = *it;
+    if (v.max.x() < t.min.x() || v.min.y() > t.max.y() || v.max.y() < t.min.y() || v.min.z() > t.max.z() ||
+        v.max.z() < t.min.z())
+      continue;
+    if (CanVisit(trigger, *v.collider) && Touching(trigger, *v.collider)) found.push_back(v.collider->id);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
   OptimizeIfDirty();
   triggerStats = {};
+  FindTriggerBoxes();
   std::vector<TriggerEvent> events;
+  auto nextTrigger = triggerBoxes.cbegin();  // in id order, as the colliders are
   for (auto& [id, c] : colliders) {
     Collider& trigger = *c;
     std::vector<ColliderId> now;
-    if (trigger.isTrigger && trigger.enabled) now = Overlapping(trigger);
+    if (nextTrigger != triggerBoxes.cend() && nextTrigger->collider == &trigger) now = Overlapping(*nextTrigger++);
     if (now == trigger.overlaps) continue;
     std::vector<ColliderId> gone, came;
     std::set_difference(trigger.overlaps.begin(), trigger.overlaps.end(), now.begin(), now.end(),

@@ -133,7 +133,9 @@ struct PhysicsWorld::Impl {
   void BuildMeshShape(Collider& c);
 
   void OptimizeIfDirty() {
-    // Colliders added one by one leave a lopsided tree; a level is built once and queried every frame.
+    // Level geometry added piece by piece leaves a lopsided tree; a level is built once and queried
+    // every frame. The rebuild costs far more than a few soldiers' colliders slotted into the tree
+    // as they appear, so only new static geometry asks for it.
     if (!broadphaseDirty) return;
     broadphase.optimize();
     broadphaseDirty = false;
@@ -186,9 +188,23 @@ struct PhysicsWorld::Impl {
 
   // --- triggers ---
 
-  mutable TriggerStats triggerStats;  // of the last UpdateTriggers
+  // A collider's bounding box in the world, for pairing triggers with what may visit them.
+  struct Box {
+    btVector3 min, max;
+    Collider* collider = nullptr;
+  };
+  // Added round every box, so a pair whose boxes only just miss still gets the exact test rather
+  // than lose a touch that the shapes' margins would report [m].
+  static constexpr btScalar kTriggerSlack = 0.02f;
+  std::vector<Box> triggerBoxes;  // the enabled triggers, in id order
+  std::vector<Box> visitorBoxes;  // the enabled, non-static non-triggers, by low X
+  btScalar widestVisitor = 0.0f;
+  TriggerStats triggerStats;  // of the last UpdateTriggers
+
   bool CanVisit(const Collider& trigger, const Collider& other) const;
-  std::vector<ColliderId> Overlapping(Collider& trigger);
+  void FindTriggerBoxes();
+  bool Touching(Collider& trigger, Collider& other);
+  std::vector<ColliderId> Overlapping(const Box& trigger);
   std::vector<TriggerEvent> UpdateTriggers();
   void RemoveFromOverlaps(ColliderId gone);
 };
