@@ -173,10 +173,8 @@ void Renderer::EndFrame() {
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  static bool noScene = getenv("SK_NOSCENE"), noUi = getenv("SK_NOUI"), noSky = getenv("SK_NOSKY");
-  if (noSky) r.sky = false;
-  if (!noScene) r.DrawScene();
-  if (!noUi) r.DrawUi();
+  r.DrawScene();
+  r.DrawUi();
   glBindVertexArray(0);
   glUseProgram(0);
   r.drawnWidth = r.frameWidth;
