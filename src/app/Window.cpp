@@ -51,6 +51,11 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // The longest wait between two pictures (the first counted from the loop's start): the freeze a
+  // player would see, printed when the run ends.
+  auto shown = last;
+  double longestFrame = 0;
+  int64_t frames = 0, longestAt = 0;
   double owed = 0;
   const double step = engine.time().fixedStep;
   double limit = opt.seconds ? *opt.seconds : -1;
@@ -75,8 +80,18 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
     glm::ivec2 size = window.DrawableSize();
     DrawSceneFrame(window.renderer(), size.x, size.y);
     window.Present();
+    const auto presented = Clock::now();
+    const double frame = std::chrono::duration<double>(presented - shown).count();
+    shown = presented;
+    ++frames;
+    if (frame > longestFrame) {
+      longestFrame = frame;
+      longestAt = frames;
+    }
     if (limit >= 0 && engine.time().unscaledTime >= limit - step / 2) break;
   }
   Recording::End();
+  std::printf("window frames=%lld longest_frame_ms=%.1f at_frame=%lld\n", static_cast<long long>(frames),
+              longestFrame * 1000.0, static_cast<long long>(longestAt));
   return 0;
 }

@@ -3,6 +3,8 @@
 // Renderer3D.cpp and the UI batch in RendererUi.cpp. All GL calls of the game live in these files.
 #include <cstring>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/render/PictureFile.h"
 #include "platform/render/RendererImpl.h"
@@ -132,6 +134,36 @@ bool Renderer::Init(std::string* error) {
   for (int k = 0; k < PrimitiveKindCount; ++k) r.UploadMesh(Meshes::Build(static_cast<PrimitiveKind>(k)));
   r.capsuleMeshes[20] = static_cast<int>(PrimitiveKind::Capsule);
   return true;
+}
+
+// Software GL builds its mipmaps by drawing, with a program of its own for each shape of the chain
+// of levels (even sides all the way, or an odd width, height or both somewhere down it).
+void Renderer::WarmUp() {
+  Impl& r = *impl;
+  if (!r.ready) return;
+  auto flat = [](int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(static_cast<size_t>(width) * height * 4, 128);
+    return p;
+  };
+  const TextureId plain = r.AddTexture(flat(2, 2), false), mipmapped = r.AddTexture(flat(64, 64), true);
+  for (glm::ivec2 odd : {glm::ivec2(6, 4), glm::ivec2(4, 6), glm::ivec2(6, 6)}) r.DropTexture(r.AddTexture(flat(odd.x, odd.y), true));
+  BeginFrame(1, 1);
+  const glm::mat4 ahead = glm::translate(glm::mat4(1), glm::vec3(0, 0, 5));
+  DrawPrimitive(PrimitiveKind::Box, ahead, {1, 1, 1, 1});
+  DrawPrimitive(PrimitiveKind::Box, ahead, {1, 1, 1, 0.5f});
+  DrawRect({0, 0, 1, 1}, {1, 1, 1, 0.5f});
+  DrawImage(plain, {0, 0, 1, 1}, {1, 1, 1, 1});
+  DrawImage(mipmapped, {0, 0, 1, 1}, {1, 1, 1, 1});
+  EndFrame();
+  glFinish();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  r.DropTexture(plain);
+  r.DropTexture(mipmapped);
+  r.stats = FrameStats{};
+  r.drawnWidth = r.drawnHeight = 0;
 }
 
 void Renderer::SetPictureFolder(const std::string& folder) { impl->pictureFolder = folder; }

@@ -23,6 +23,12 @@ class Renderer {
   /// when the context lacks what GLES 3.0 guarantees.
   bool Init(std::string* error = nullptr);
 
+  /// Draws one pixel with every program in every state a frame uses, and builds mipmaps of each
+  /// shape, into the current framebuffer (then cleared). A driver makes the code for each of those
+  /// the first time it meets it, which under llvmpipe froze the first frame of a scene for about
+  /// 150 ms; a window does this while it opens, so no played frame waits for it.
+  void WarmUp();
+
   /// TrueType font used by DrawText; without one text draws as nothing.
   bool SetFont(const std::string& path);
   /// Folder under which LoadTexture looks for relative paths.

@@ -222,6 +222,7 @@ bool RenderScreenshot(const std::string& file, int width, int height) {
     o.hidden = true;
     o.vsync = false;
     o.requireDisplay = false;
+    o.warmUp = false;
     if (!own->Open(o, Assets::Root())) {
       Canvas::SetScreenSize(screen);
       Log::Error("Screenshot \"" + file + "\" not taken: " + own->LastError());

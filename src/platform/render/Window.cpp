@@ -221,6 +221,7 @@ bool Window::Open(const WindowOptions& options, const std::string& assetsFolder)
     w.renderer->SetFont(assetsFolder + "/fonts/DejaVuSans.ttf");
     w.renderer->SetPictureFolder(assetsFolder);
   }
+  if (options.warmUp) w.renderer->WarmUp();
   w.routePointer = options.routePointerToUi;
   glm::ivec2 size = DrawableSize();
   Canvas::SetScreenSize({float(size.x), float(size.y)});

@@ -28,6 +28,9 @@ struct WindowOptions {
   bool requireDisplay = true;
   /// Mouse presses (without pointer lock) and touches go to the UI's buttons and sliders.
   bool routePointerToUi = true;
+  /// The driver's work for every drawing state done while opening (Renderer::WarmUp), so the
+  /// first frames of a scene do not wait for it. A window for one picture has no use for it.
+  bool warmUp = true;
 };
 
 /// One input or window event, in drawable pixels from the top-left corner.

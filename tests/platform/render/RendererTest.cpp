@@ -109,6 +109,41 @@ TEST_F(RendererTest, PrimitivesAndTextChangeThePicture) {
   EXPECT_GT(bright, 30);
 }
 
+TEST_F(RendererTest, SeeThroughMeshesShowTheSkyBehindThemAndSolidOnesHideIt) {
+  Begin();
+  Picture sky = End();
+  auto box = [&](float alpha) {
+    Begin();
+    R().DrawPrimitive(PrimitiveKind::Box, Place({0, 1.6f, 6}, {1.5f, 1.5f, 1.5f}), {0.9f, 0.1f, 0.1f, alpha});
+    return End();
+  };
+  Picture solid = box(1), glass = box(0.5f);
+  const Rgb behind = At(sky, 160, 90), red = At(solid, 160, 90), mixed = At(glass, 160, 90);
+  EXPECT_LT(red.g, behind.g - 80) << "the solid box, not the sky";
+  // Half the box's colour and half the sky's: far from either.
+  EXPECT_LT(mixed.g, behind.g - 40);
+  EXPECT_GT(mixed.g, red.g + 40);
+  EXPECT_EQ(CountDiffering(sky, glass), CountDiffering(sky, solid)) << "the same pixels covered";
+}
+
+TEST_F(RendererTest, WarmingUpLeavesNothingBehind) {
+  auto frame = [&] {
+    Begin();
+    R().DrawPrimitive(PrimitiveKind::Box, Place({0, 1.6f, 6}, {1.5f, 1.5f, 1.5f}), {0.9f, 0.1f, 0.1f, 1});
+    R().DrawPrimitive(PrimitiveKind::Sphere, Place({2, 1.6f, 6}, {1, 1, 1}), {0.2f, 0.9f, 0.1f, 0.5f});
+    R().DrawImage(R().LoadTexture("ui/panel.png"), {200, 100, 64, 64}, {1, 1, 1, 0.8f});
+    R().DrawText("Skirmish", 24, {8, 8, 200, 40}, {1, 1, 1, 1});
+    return End();
+  };
+  Picture before = frame();
+  const FrameStats counted = R().Stats();
+  R().WarmUp();
+  EXPECT_EQ(R().Stats().drawCalls, 0) << "the warm-up's pixel is no frame of the game's";
+  Picture after = frame();
+  EXPECT_EQ(CountDiffering(before, after), 0);
+  EXPECT_EQ(R().Stats().drawCalls, counted.drawCalls);
+}
+
 TEST_F(RendererTest, OneDrawCallPerMeshAndLookWithTrianglesCounted) {
   Begin();
   for (int i = 0; i < 10; ++i) R().DrawPrimitive(PrimitiveKind::Box, Place({float(i) - 5, 1, 10}, {0.5f, 0.5f, 0.5f}), {1, 0, 0, 1});
