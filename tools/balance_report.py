@@ -33,6 +33,11 @@ from png_file import write_png
 
 MISSION_LINE = re.compile(r"^mission=(\w+) level=(\d+) kills=(\d+)/(\d+) reward=(-?\d+) coins=(-?\d+)", re.M)
 PACE_LINE = re.compile(r"^pace end=(-?[\d.]+) quiet=([\d.]+)(?: nokill=([\d.]+))?", re.M)
+# Mode 4 is a Team Deathmatch: a timed match with its own line instead of the mission's.
+MATCH_LINE = re.compile(r'^match="([^"]*)" ended=(\d) teamA=(\d+) teamB=(\d+) kills=(\d+) deaths=(\d+) gold=(-?\d+)', re.M)
+RUN_LINE = re.compile(r"^scene=\S+ seconds=([\d.]+)", re.M)
+MATCH_LIMIT = 600  # game seconds: the scenes' matches last about six minutes after the countdown
+MATCH_OUTCOMES = {"Victory": "completed", "Defeated": "failed", "Match Drawn": "drawn"}
 
 
 def parse_list(text):
@@ -69,6 +74,8 @@ class Run:
 
 def play(exe, assets, limit, run):
     data = tempfile.mkdtemp(prefix="skirmish-balance-")
+    if run.mode == 4:
+        limit = max(limit, MATCH_LIMIT)
     try:
         args = [exe, "--headless", "--data-dir", data, "--scene", "GamePlay%d" % run.env, "--level", str(run.level),
                 "--mode", str(run.mode), "--autopilot", "--seed", str(run.seed), "--seconds", str(limit)]
@@ -78,6 +85,15 @@ def play(exe, assets, limit, run):
             done = subprocess.run(args, capture_output=True, text=True, timeout=max(120, limit * 2))
         except subprocess.TimeoutExpired:
             run.message = "took longer than %d s of real time" % max(120, limit * 2)
+            return run
+        t = MATCH_LINE.search(done.stdout)
+        if done.returncode == 0 and t:
+            # The player's kills out of his team's, the gold his row was paid; a match has no quiet
+            # stretch worth reporting (bots respawn at once).
+            run.outcome = MATCH_OUTCOMES.get(t.group(1), "error") if t.group(2) == "1" else "running"
+            run.kills, run.total, run.reward = int(t.group(5)), int(t.group(3)), int(t.group(7))
+            r = RUN_LINE.search(done.stdout)
+            run.end = float(r.group(1)) if r else -1.0
             return run
         m = MISSION_LINE.search(done.stdout)
         p = PACE_LINE.search(done.stdout)
@@ -105,7 +121,7 @@ def summarise(runs, stall):
         groups.setdefault(r.key, []).append(r)
     rows = {}
     for key, rs in sorted(groups.items()):
-        ended = [r for r in rs if r.outcome in ("completed", "failed")]
+        ended = [r for r in rs if r.outcome in ("completed", "failed", "drawn")]
         rows[key] = {
             "runs": len(rs),
             "wins": sum(r.outcome == "completed" for r in rs),
