@@ -22,6 +22,8 @@ void Renderer::Impl::Release() {
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.gl);
   textures.clear();
   glDeleteTextures(1, &white);
+  glDeleteTextures(1, &atlas.gl);
+  atlas.gl = 0;
   for (auto& [id, t] : targets) {
     glDeleteFramebuffers(1, &t.fbo);
     glDeleteRenderbuffers(1, &t.color);
@@ -130,6 +132,7 @@ bool Renderer::Init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  r.MakeAtlas();
   r.ready = true;
   for (int k = 0; k < PrimitiveKindCount; ++k) r.UploadMesh(Meshes::Build(static_cast<PrimitiveKind>(k)));
   r.capsuleMeshes[20] = static_cast<int>(PrimitiveKind::Capsule);
@@ -174,6 +177,8 @@ void Renderer::BeginFrame(int width, int height, uint32_t target) {
   r.frameWidth = std::max(1, width);
   r.frameHeight = std::max(1, height);
   r.frameTarget = target;
+  // A full atlas is emptied between frames, never during one (its texts are already placed).
+  if (r.atlas.full) r.EmptyAtlas();
   // The batches stay, emptied, so a frame like the last one allocates nothing for them.
   for (auto& [key, list] : r.batches) list.clear();
   r.uiVertices.clear();

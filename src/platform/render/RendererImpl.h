@@ -78,9 +78,47 @@ struct Target {
 };
 
 struct CachedText {
-  TextureId texture = 0;
+  TextureId texture = 0;  // a text of its own texture (too large for the atlas, or the atlas full)
+  bool inAtlas = false;
+  glm::vec4 uv{0, 0, 1, 1};  // where it lies in the atlas (u0, v0, u1, v1)
   glm::ivec2 size{0, 0};
   uint64_t lastUsed = 0;
+};
+
+/// One texture that holds the frame's texts side by side in rows, and a white block for plain
+/// rectangles, so that a UI of labels on panels is a few draw calls instead of one per label.
+struct TextAtlas {
+  static constexpr int Size = 1024;
+  static constexpr int White = 4;   // the white block's side, in the top-left corner
+  static constexpr int Gap = 1;     // clear texels between texts
+  static constexpr int Largest = 512;
+  GLuint gl = 0;
+  int x = 0, y = 0, rowHeight = 0;
+  bool full = false;
+  /// Where a `width` x `height` text goes, or false when it does not fit (the atlas is then full
+  /// until it is emptied).
+  bool Place(int width, int height, glm::ivec2& at) {
+    if (width > Largest || height > Largest) return false;
+    if (x + width + Gap > Size) {
+      x = 0;
+      y += rowHeight + Gap;
+      rowHeight = 0;
+    }
+    if (y + height + Gap > Size) {
+      full = true;
+      return false;
+    }
+    at = {x, y};
+    x += width + Gap;
+    rowHeight = std::max(rowHeight, height);
+    return true;
+  }
+  void Empty() {
+    x = White + Gap;
+    y = 0;
+    rowHeight = White;
+    full = false;
+  }
 };
 
 struct CachedPicture {
@@ -122,6 +160,7 @@ struct Renderer::Impl {
 
   TextRaster text;
   std::unordered_map<std::string, gl_render::CachedText> textCache;
+  gl_render::TextAtlas atlas;
 
   // The frame being described.
   bool inFrame = false;
@@ -153,6 +192,8 @@ struct Renderer::Impl {
   void Quad(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
             float v1, glm::vec4 c);
   void TrimTextCache();
+  void MakeAtlas();
+  void EmptyAtlas();
   void DrawScene();
   void DrawUi();
 };

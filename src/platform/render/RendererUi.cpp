@@ -6,8 +6,41 @@
 
 using namespace gl_render;
 
+void Renderer::Impl::MakeAtlas() {
+  glGenTextures(1, &atlas.gl);
+  glBindTexture(GL_TEXTURE_2D, atlas.gl);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  EmptyAtlas();
+}
+
+void Renderer::Impl::EmptyAtlas() {
+  const std::vector<uint8_t> clear(static_cast<size_t>(TextAtlas::Size) * TextAtlas::Size * 4, 0);
+  glBindTexture(GL_TEXTURE_2D, atlas.gl);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextAtlas::Size, TextAtlas::Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  const std::vector<uint8_t> white(TextAtlas::White * TextAtlas::White * 4, 255);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextAtlas::White, TextAtlas::White, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  atlas.Empty();
+  for (auto it = textCache.begin(); it != textCache.end();) {
+    if (it->second.inAtlas) it = textCache.erase(it);
+    else ++it;
+  }
+}
+
 void Renderer::Impl::AddUiTriangles(GLuint texture, const UiVertex* v, size_t count) {
   if (count == 0) return;
+  if (texture == white && atlas.gl) {
+    // Plain colour: the atlas's white block (its middle, where filtering meets only white), so
+    // the rectangles between labels do not break their draw call.
+    constexpr float middle = 0.5f * TextAtlas::White / TextAtlas::Size;
+    const size_t first = uiVertices.size();
+    AddUiTriangles(atlas.gl, v, count);
+    for (size_t i = first; i < uiVertices.size(); ++i) uiVertices[i].u = uiVertices[i].v = middle;
+    return;
+  }
   if (!uiCommands.empty() && uiCommands.back().texture == texture) {
     uiCommands.back().count += static_cast<GLsizei>(count);
   } else {
@@ -70,6 +103,8 @@ void Renderer::Impl::DrawUi() {
 
 bool Renderer::SetFont(const std::string& path) {
   impl->textCache.clear();
+  // The atlas's texts were of the old font: it is emptied before the next frame.
+  if (impl->atlas.y > 0 || impl->atlas.x > TextAtlas::White + TextAtlas::Gap) impl->atlas.full = true;
   return impl->text.Open(path);
 }
 
@@ -161,20 +196,33 @@ void Renderer::DrawText(std::string_view utf8, float pixelSize, const ScreenRect
   if (it == r.textCache.end()) {
     CachedText entry;
     if (auto picture = r.text.Rasterize(utf8, px, wrapWidth, align, bold)) {
-      entry.texture = r.AddTexture(*picture, false);
       entry.size = {picture->width, picture->height};
+      glm::ivec2 at;
+      if (r.atlas.gl && r.atlas.Place(picture->width, picture->height, at)) {
+        glBindTexture(GL_TEXTURE_2D, r.atlas.gl);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, picture->width, picture->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        picture->rgba.data());
+        constexpr float size = TextAtlas::Size;
+        entry.inAtlas = true;
+        entry.uv = {at.x / size, at.y / size, (at.x + picture->width) / size, (at.y + picture->height) / size};
+      } else {
+        entry.texture = r.AddTexture(*picture, false);
+      }
     }
     it = r.textCache.emplace(std::move(key), entry).first;
   }
   it->second.lastUsed = r.frameNumber;
-  if (it->second.texture == 0) return;
+  if (it->second.texture == 0 && !it->second.inAtlas) return;
   const float w = static_cast<float>(it->second.size.x), h = static_cast<float>(it->second.size.y);
   const int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
   float x = rect.x + (column == 0 ? 0 : column == 1 ? (rect.width - w) * 0.5f : rect.width - w);
   float y = rect.y + (row == 0 ? 0 : row == 1 ? (rect.height - h) * 0.5f : rect.height - h);
   x = std::round(x);
   y = std::round(y);
-  r.Quad(r.GlTexture(it->second.texture), x, y, x + w, y + h, 0, 0, 1, 1, color);
+  const glm::vec4 uv = it->second.uv;
+  r.Quad(it->second.inAtlas ? r.atlas.gl : r.GlTexture(it->second.texture), x, y, x + w, y + h, uv.x, uv.y, uv.z, uv.w,
+         color);
 }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, float wrapWidth, bool bold) {

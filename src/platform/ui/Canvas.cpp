@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneOrderRoll.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/RectTransform.h"
 
@@ -14,6 +15,9 @@ SK_COMPONENT(Canvas, "Canvas") {
   f.Field("renderMode", &Canvas::renderMode);
   f.Field("pixelsPerUnit", &Canvas::pixelsPerUnit);
 }
+
+Canvas::Canvas() { SceneOrderRoll<Canvas>::Join(this); }
+Canvas::~Canvas() { SceneOrderRoll<Canvas>::Leave(this); }
 
 namespace {
 constexpr Vec2 kDefaultScreen{1280, 720};

@@ -21,6 +21,9 @@ class Canvas : public Behaviour {
   /// World space: reference pixels per metre (a 200 x 50 label is 2 m x 0.5 m at 100).
   float pixelsPerUnit = 100;
 
+  Canvas();
+  ~Canvas() override;
+
   /// Screen pixels per reference pixel.
   float scaleFactor() const;
   /// The canvas' size in reference pixels for the current screen; a world-space canvas's is its

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneOrderRoll.h"
 
 namespace {
 bool HasCanvasAbove(const SceneObject& o) {
@@ -35,7 +36,9 @@ void Visit(Canvas& canvas, SceneObject& object, const UiLayout& layout, const Pa
 std::vector<Canvas*> UiTree::Canvases(CanvasRenderMode mode) {
   std::vector<Canvas*> out;
   if (!Engine::Exists()) return out;
-  for (Canvas* c : Engine::Get().FindObjectsOfType<Canvas>()) {
+  // The engine's canvases in the order a walk of the scene finds them, so equal sorting orders
+  // keep the scene's order.
+  for (Canvas* c : SceneOrderRoll<Canvas>::InScene()) {
     if (c->renderMode != mode || !c->enabled() || HasCanvasAbove(*c->gameObject())) continue;
     out.push_back(c);
   }

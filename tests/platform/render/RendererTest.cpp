@@ -126,6 +126,27 @@ TEST_F(RendererTest, SeeThroughMeshesShowTheSkyBehindThemAndSolidOnesHideIt) {
   EXPECT_EQ(CountDiffering(sky, glass), CountDiffering(sky, solid)) << "the same pixels covered";
 }
 
+TEST_F(RendererTest, LabelsLookTheSameWhenTheTextAtlasFillsAndIsEmptied) {
+  // A panel with a label, and before or after it texts enough to fill the texts' shared texture
+  // (drawn off the picture, so only the label shows).
+  auto frame = [&](int before, int after, int series) {
+    Begin();
+    auto many = [&](int n) {
+      for (int i = 0; i < n; ++i)
+        R().DrawText("text number " + std::to_string(series * 1000 + i), 40, {2000, 0, 1000, 100}, {1, 1, 1, 1});
+    };
+    many(before);
+    R().DrawRect({4, 4, 210, 44}, {0.1f, 0.2f, 0.3f, 0.7f});
+    R().DrawText("Skirmish", 24, {8, 8, 200, 40}, {1, 1, 1, 1});
+    many(after);
+    return End();
+  };
+  Picture alone = frame(0, 0, 0);
+  EXPECT_EQ(CountDiffering(alone, frame(0, 200, 1)), 0) << "the atlas fills after the label";
+  EXPECT_EQ(CountDiffering(alone, frame(200, 0, 2)), 0) << "the atlas is full before the label";
+  EXPECT_EQ(CountDiffering(alone, frame(0, 0, 0)), 0) << "the atlas emptied";
+}
+
 TEST_F(RendererTest, WarmingUpLeavesNothingBehind) {
   auto frame = [&] {
     Begin();
