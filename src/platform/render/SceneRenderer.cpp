@@ -153,6 +153,10 @@ void DrawWorldCanvases(Renderer& r, const Camera& camera, int width, int height)
     const Vec2 centre{(p.x / (p.z * tanHalf * aspect) * 0.5f + 0.5f) * float(width),
                       (0.5f - p.y / (p.z * tanHalf) * 0.5f) * float(height)};
     const Vec2 size = canvas->size();
+    // A label over a soldier who walks right past the camera would fill the view with a wall of
+    // letters, and drawing its text that large stalled the frame (50 ms for one name); it shows
+    // again once it is no taller than a quarter of the screen.
+    if (size.y * scale > 0.25f * float(height)) continue;
     auto toScreen = [&](const UiRect& cr) {
       return UiRect{centre.x + (cr.x - size.x * 0.5f) * scale, centre.y - (cr.y + cr.height - size.y * 0.5f) * scale,
                     cr.width * scale, cr.height * scale};

@@ -169,6 +169,29 @@ TEST_F(SceneScreenshotTest, ScreenshotDoesNotDependOnTheOpenWindowSize) {
   EXPECT_EQ(Differing(a, b), 0) << "same scene, same picture, with or without an open window";
 }
 
+// Yellow is the world-space name label's colour (and the coin's, on the HUD).
+int Yellows(const Picture& p) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      glm::ivec3 c = At(p, x, y);
+      n += c.r > 200 && c.g > 200 && c.b < 80;
+    }
+  return n;
+}
+
+TEST_F(SceneScreenshotTest, ANameLabelRightInFrontOfTheCameraIsNotDrawnAcrossTheView) {
+  engine.Find("HUD")->SetActive(false);
+  EXPECT_GT(Yellows(Shot("label_far.png")), 20) << "the label over the soldier shows from ten metres";
+  // The label hangs at (0, 2.3, 4); the camera 0.4 m behind it, looking straight at it.
+  SceneObject* cam = engine.Find("Main Camera");
+  cam->transform()->SetPosition({0, 2.3f, 3.6f});
+  cam->transform()->SetEulerAngles({0, 0, 0});
+  EXPECT_EQ(Yellows(Shot("label_near.png")), 0) << "a label taller than a quarter of the screen is left out";
+  cam->transform()->SetPosition({0, 2.3f, 1.0f});
+  EXPECT_GT(Yellows(Shot("label_3m.png")), 20) << "three metres off it shows again";
+}
+
 TEST_F(SceneScreenshotTest, HiddenPanelsAndCameraLessScenesDrawSensibly) {
   Picture full = Shot("scene_panel_on.png");
   engine.Find("HUD")->AddComponent<PanelGroup>()->alpha = 0;
