@@ -240,6 +240,8 @@ class GamePlayController : public Singleton<GamePlayController>, public PlayerHo
   Ref<SceneObject> tdmHud_;
   /// Team B member `id`'s bot, made at a random spawn point from a random opponent template.
   SceneObject* MakeTDMBot(const TemplateRef& templ, Vec3 at, int id, const TDMMemberList& team);
+  /// The kill feed's newest entry and both members' records, for a kill by either team.
+  void AddKillEntry(TDMMemberStats& killer, TDMMemberStats& killed);
   void ShowScore(const Ref<Text>& text, int score);
   void ShowObject(const Ref<SceneObject>& o, bool shown);
   void StartLoading(const std::string& scene);

@@ -286,20 +286,14 @@ void GamePlayController::PlayerKilledInTDM() {
 }
 
 void GamePlayController::InitNewKillEntryByTeamA(int killerID, int killedID) {
-  TDMMemberStats& killer = *(*teamAData)[killerID];
-  TDMMemberStats& killed = *(*teamBData)[killedID];
-  if (KillInfoItem* item = itemKillInfo.Get())
-    if (SceneObject* entry = Instantiate(item->gameObject(), pnl_KillInfoShowcase.Get())) {
-      entry->transform()->SetAsFirstSibling();
-      if (KillInfoItem* made = entry->GetComponent<KillInfoItem>()) made->Init(killer, killed);
-    }
-  ++killer.kills;
-  ++killed.deaths;
+  AddKillEntry(*(*teamAData)[killerID], *(*teamBData)[killedID]);
 }
 
 void GamePlayController::InitNewKillEntryByTeamB(int killerID, int killedID) {
-  TDMMemberStats& killer = *(*teamBData)[killerID];
-  TDMMemberStats& killed = *(*teamAData)[killedID];
+  AddKillEntry(*(*teamBData)[killerID], *(*teamAData)[killedID]);
+}
+
+void GamePlayController::AddKillEntry(TDMMemberStats& killer, TDMMemberStats& killed) {
   if (KillInfoItem* item = itemKillInfo.Get())
     if (SceneObject* entry = Instantiate(item->gameObject(), pnl_KillInfoShowcase.Get())) {
       entry->transform()->SetAsFirstSibling();
