@@ -1,6 +1,8 @@
 // The kinematic capsule mover: sweeps up (rise and step), across (sliding along walls) and down
 // (falling, following stairs, snapping to ground), after pushing out of anything it starts inside.
 // Only the caller moves a capsule; nothing here runs on its own.
+#include <map>
+
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -17,7 +19,7 @@ constexpr int kDepenetrationIterations = 4;
 
 bool PhysicsWorld::Impl::BlocksMover(const Collider& mover, const Collider& other) const {
   return &other != &mover && other.enabled && !other.isTrigger &&
-         (mover.mover.collisionMask & LayerBit(other.layer)) != 0 && !Ignored(mover.id, other.id);
+         (mover.mover.collisionMask & LayerBit(other.layer)) != 0 && !Ignored(mover, other);
 }
 
 // Sweeps the mover's shape from `from` by `motion`. Surfaces the motion leaves (or grazes) are

@@ -86,7 +86,8 @@ ColliderId PhysicsWorld::Impl::Add(ColliderShape shape, std::unique_ptr<Collider
   world.addCollisionObject(&c->object);
   broadphaseDirty = broadphaseDirty || c->isStatic;
   ColliderId id = c->id;
-  colliders.emplace(id, std::move(c));
+  Regroup(*c);
+  colliders.push_back(std::move(c));  // ids count up from 1, so slot id is the next one
   return id;
 }
 
@@ -126,7 +127,7 @@ void PhysicsWorld::Impl::BuildMeshShape(Collider& c) {
 
 bool PhysicsWorld::Impl::CanVisit(const Collider& trigger, const Collider& other) const {
   return &other != &trigger && other.enabled && !other.isTrigger && !other.isStatic &&
-         (trigger.body == 0 || other.body != trigger.body) && !Ignored(trigger.id, other.id);
+         (trigger.body == 0 || other.body != trigger.body) && !Ignored(trigger, other);
 }
 
 void PhysicsWorld::Impl::FindTriggerBoxes() {
@@ -135,15 +136,19 @@ void PhysicsWorld::Impl::FindTriggerBoxes() {
   triggerBoxes.clear();
   visitorBoxes.clear();
   const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
-  for (auto& [id, c] : colliders) {
-    if (!c->enabled || (!c->isTrigger && c->isStatic)) continue;
+  auto add = [&](ColliderId id, std::vector<Box>& boxes) {
+    Collider* c = Find(id);
+    if (!c->enabled) return;
     Box b;
     c->btShape->getAabb(c->object.getWorldTransform(), b.min, b.max);
     b.min -= slack;
     b.max += slack;
-    b.collider = c.get();
-    (c->isTrigger ? triggerBoxes : visitorBoxes).push_back(b);
-  }
+    b.collider = c;
+    boxes.push_back(b);
+  };
+  for (ColliderId id : triggerIds)
+    if (Find(id)->isTrigger) add(id, triggerBoxes);
+  for (ColliderId id : visitorIds) add(id, visitorBoxes);
   std::sort(visitorBoxes.begin(), visitorBoxes.end(), [](const Box& x, const Box& y) {
     return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.collider->id < y.collider->id);
   });
@@ -151,7 +156,67 @@ void PhysicsWorld::Impl::FindTriggerBoxes() {
   for (const Box& b : visitorBoxes) widestVisitor = std::max(widestVisitor, b.max.x() - b.min.x());
 }
 
+namespace {
+
+// Inside this band round contact [m] a pair is left to Bullet's own test, so a grazing touch comes
+// out as it always did; outside it the shapes are clearly apart or clearly overlapping.
+constexpr float kQuickTouchBand = 1e-3f;
+
+// A sphere or capsule as Bullet sees it: a core segment (a point for a sphere) grown by a radius.
+struct Rounded {
+  Vec3 a, b;
+  float radius;
+};
+
+float PointSegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+}  // namespace
+
+std::optional<bool> PhysicsWorld::Impl::QuickTouch(const Collider& trigger, const Collider& other) {
+  auto rounded = [](const Collider& c) -> std::optional<Rounded> {
+    if (c.shape == ColliderShape::Sphere) return Rounded{c.position, c.position, c.radius};
+    if (c.shape != ColliderShape::Capsule) return std::nullopt;
+    const Vec3 up = c.rotation * Vec3(0.0f, c.SegmentHalf(), 0.0f);
+    return Rounded{c.position - up, c.position + up, c.radius};
+  };
+  std::optional<Rounded> t = rounded(trigger), o = rounded(other);
+  const Collider* box = nullptr;
+  float gap = 0.0f;  // signed: how far apart the two surfaces are
+  if (t && o) {
+    // A sphere against a sphere or a capsule; two capsules go to Bullet.
+    if (t->a != t->b && o->a != o->b) return std::nullopt;
+    const Rounded& point = t->a == t->b ? *t : *o;
+    const Rounded& line = t->a == t->b ? *o : *t;
+    gap = PointSegmentDistance(point.a, line.a, line.b) - point.radius - line.radius;
+  } else if (t && t->a == t->b && other.shape == ColliderShape::Box) {
+    box = &other;
+  } else if (o && o->a == o->b && trigger.shape == ColliderShape::Box) {
+    box = &trigger;
+    t = o;
+  } else {
+    return std::nullopt;
+  }
+  if (box) {
+    // Bullet's box is a smaller box with its corners and edges rounded by the margin.
+    const float margin = btScalar(box->btShape->getMargin());
+    const Vec3 inner = glm::max(box->halfExtents - Vec3(margin), Vec3(0.0f));
+    const Vec3 local = glm::abs(glm::inverse(box->rotation) * (t->a - box->position));
+    const Vec3 outside = glm::max(local - inner, Vec3(0.0f));
+    const float distance = outside == Vec3(0.0f) ? 0.0f : glm::length(outside);
+    gap = distance - margin - t->radius;
+  }
+  if (std::fabs(gap) < kQuickTouchBand) return std::nullopt;
+  return gap < 0.0f;
+}
+
 bool PhysicsWorld::Impl::Touching(Collider& trigger, Collider& other) {
+  ++triggerStats.narrowTests;
+  if (std::optional<bool> quick = QuickTouch(trigger, other)) return *quick;
   struct Cb : btCollisionWorld::ContactResultCallback {
     bool touching = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -160,7 +225,6 @@ bool PhysicsWorld::Impl::Touching(Collider& trigger, Collider& other) {
       return 0;
     }
   } cb;
-  ++triggerStats.narrowTests;
   world.contactPairTest(&trigger.object, &other.object, cb);
   return cb.touching;
 }
@@ -188,9 +252,11 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
   triggerStats = {};
   FindTriggerBoxes();
   std::vector<TriggerEvent> events;
-  auto nextTrigger = triggerBoxes.cbegin();  // in id order, as the colliders are
-  for (auto& [id, c] : colliders) {
-    Collider& trigger = *c;
+  auto nextTrigger = triggerBoxes.cbegin();  // in id order, as the trigger list is
+  std::vector<ColliderId> settled;  // no longer triggers, and now without visitors
+  for (ColliderId id : triggerIds) {
+    Collider& trigger = *Find(id);
+    if (!trigger.isTrigger && trigger.overlaps.empty()) settled.push_back(id);
     std::vector<ColliderId> now;
     if (nextTrigger != triggerBoxes.cend() && nextTrigger->collider == &trigger) now = Overlapping(*nextTrigger++);
     if (now == trigger.overlaps) continue;
@@ -202,7 +268,9 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
     for (ColliderId other : gone) events.push_back({id, other, false});
     for (ColliderId other : came) events.push_back({id, other, true});
     trigger.overlaps = std::move(now);
+    if (!trigger.isTrigger && trigger.overlaps.empty()) settled.push_back(id);
   }
+  for (ColliderId id : settled) SortedSet(triggerIds, id, false);
   for (const TriggerEvent& e : events) {
     Collider* trigger = Find(e.trigger);
     if (!trigger || !trigger->onTrigger) continue;
@@ -213,10 +281,7 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
 }
 
 void PhysicsWorld::Impl::RemoveFromOverlaps(ColliderId gone) {
-  for (auto& [id, c] : colliders) {
-    auto it = std::lower_bound(c->overlaps.begin(), c->overlaps.end(), gone);
-    if (it != c->overlaps.end() && *it == gone) c->overlaps.erase(it);
-  }
+  for (ColliderId id : triggerIds) SortedSet(Find(id)->overlaps, gone, false);
 }
 
 // ---------------------------------------------------------------- colliders
@@ -290,15 +355,14 @@ ColliderId PhysicsWorld::AddMesh(std::vector<Vec3> vertices, std::vector<int> tr
 }
 
 void PhysicsWorld::Remove(ColliderId id) {
-  auto it = impl->colliders.find(id);
-  if (it == impl->colliders.end()) return;  // removing twice is harmless
-  Impl::Collider& c = *it->second;
-  for (ColliderId partner : c.ignoredWith) {
-    impl->ignoredPairs.erase(PairKey(id, partner));
-    if (Impl::Collider* p = impl->Find(partner)) std::erase(p->ignoredWith, id);
-  }
-  impl->world.removeCollisionObject(&c.object);
-  impl->colliders.erase(it);
+  Impl::Collider* c = impl->Find(id);
+  if (!c) return;  // removing twice is harmless
+  for (ColliderId partner : c->ignoredWith)
+    if (Impl::Collider* p = impl->Find(partner)) Impl::SortedSet(p->ignoredWith, id, false);
+  impl->world.removeCollisionObject(&c->object);
+  Impl::SortedSet(impl->triggerIds, id, false);
+  Impl::SortedSet(impl->visitorIds, id, false);
+  impl->colliders[id].reset();
   impl->RemoveFromOverlaps(id);
 }
 
@@ -386,14 +450,20 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
 }
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
-  if (Impl::Collider* c = impl->FindOrWarn(id, "SetTrigger")) c->isTrigger = isTrigger;
+  if (Impl::Collider* c = impl->FindOrWarn(id, "SetTrigger")) {
+    c->isTrigger = isTrigger;
+    impl->Regroup(*c);
+  }
 }
 
 void PhysicsWorld::SetBody(ColliderId id, std::uint64_t body) {
   if (Impl::Collider* c = impl->FindOrWarn(id, "SetBody")) c->body = body;
 }
 void PhysicsWorld::SetStatic(ColliderId id, bool isStatic) {
-  if (Impl::Collider* c = impl->FindOrWarn(id, "SetStatic")) c->isStatic = isStatic;
+  if (Impl::Collider* c = impl->FindOrWarn(id, "SetStatic")) {
+    c->isStatic = isStatic;
+    impl->Regroup(*c);
+  }
 }
 
 void PhysicsWorld::SetUserHandle(ColliderId id, std::uint64_t handle) {
@@ -408,19 +478,15 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
   Impl::Collider* ca = impl->FindOrWarn(a, "IgnoreCollision");
   Impl::Collider* cb = impl->FindOrWarn(b, "IgnoreCollision");
   if (!ca || !cb || a == b) return;
-  std::uint64_t key = PairKey(a, b);
-  if (ignore) {
-    if (!impl->ignoredPairs.insert(key).second) return;
-    ca->ignoredWith.push_back(b);
-    cb->ignoredWith.push_back(a);
-  } else {
-    if (impl->ignoredPairs.erase(key) == 0) return;
-    std::erase(ca->ignoredWith, b);
-    std::erase(cb->ignoredWith, a);
-  }
+  Impl::SortedSet(ca->ignoredWith, b, ignore);
+  Impl::SortedSet(cb->ignoredWith, a, ignore);
 }
 
-bool PhysicsWorld::IsCollisionIgnored(ColliderId a, ColliderId b) const { return impl->Ignored(a, b); }
+bool PhysicsWorld::IsCollisionIgnored(ColliderId a, ColliderId b) const {
+  Impl::Collider* ca = impl->Find(a);
+  Impl::Collider* cb = impl->Find(b);
+  return ca && cb && impl->Ignored(*ca, *cb);
+}
 
 void PhysicsWorld::SetTriggerCallback(ColliderId trigger, TriggerCallback callback) {
   if (Impl::Collider* c = impl->FindOrWarn(trigger, "SetTriggerCallback")) c->onTrigger = std::move(callback);
@@ -432,7 +498,8 @@ TriggerStats PhysicsWorld::LastTriggerStats() const { return impl->triggerStats;
 
 TriangleSoup PhysicsWorld::CollectStaticTriangles(LayerMask mask) const {
   TriangleSoup soup;
-  for (auto& [id, cp] : impl->colliders) {
+  for (auto& cp : impl->colliders) {
+    if (!cp) continue;
     const Impl::Collider& c = *cp;
     if (!c.enabled || !c.isStatic || c.isTrigger || (mask & LayerBit(c.layer)) == 0) continue;
     std::vector<Vec3> local;

@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,11 +25,6 @@ inline btTransform ToBt(Vec3 position, Quat rotation) {
 }
 
 inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-inline std::uint64_t PairKey(ColliderId a, ColliderId b) {
-  if (a > b) std::swap(a, b);
-  return (std::uint64_t(a) << 32) | b;
-}
 
 }  // namespace physics_internal
 
@@ -64,7 +57,7 @@ struct PhysicsWorld::Impl {
 
     TriggerCallback onTrigger;
     std::vector<ColliderId> overlaps;     // sorted visitor ids, triggers only
-    std::vector<ColliderId> ignoredWith;  // partners in ignored pairs, for cleanup on removal
+    std::vector<ColliderId> ignoredWith;  // partners in ignored pairs, sorted
 
     float SegmentHalf() const { return std::max(0.0f, height * 0.5f - radius); }
   };
@@ -79,18 +72,37 @@ struct PhysicsWorld::Impl {
 
   Impl() { broadphase.m_deferedcollide = true; }
 
-  std::map<ColliderId, std::unique_ptr<Collider>> colliders;  // ordered: id order is creation order
-  std::unordered_set<std::uint64_t> ignoredPairs;
+  // Indexed by id (ids are never reused, so a removed collider leaves an empty slot): a lookup is
+  // an index, not a tree walk, and a walk in slot order is a walk in creation order.
+  std::vector<std::unique_ptr<Collider>> colliders{1};
+  // Colliders that are triggers, or were and still have visitors to send out: what UpdateTriggers
+  // walks, in id order. The level's hundreds of static pieces are not in it.
+  std::vector<ColliderId> triggerIds;
+  // The enabled-or-not, non-static non-triggers: what may visit a trigger, in id order.
+  std::vector<ColliderId> visitorIds;
   ColliderId nextId = 1;
   bool broadphaseDirty = false;
 
   ~Impl() {
-    for (auto& [id, c] : colliders) world.removeCollisionObject(&c->object);
+    for (auto& c : colliders)
+      if (c) world.removeCollisionObject(&c->object);
   }
 
-  Collider* Find(ColliderId id) const {
-    auto it = colliders.find(id);
-    return it == colliders.end() ? nullptr : it->second.get();
+  Collider* Find(ColliderId id) const { return id < colliders.size() ? colliders[id].get() : nullptr; }
+
+  // Keeps the trigger and visitor lists in step with a collider's flags.
+  void Regroup(const Collider& c) {
+    SortedSet(triggerIds, c.id, c.isTrigger || !c.overlaps.empty());
+    SortedSet(visitorIds, c.id, !c.isTrigger && !c.isStatic);
+  }
+  static void SortedSet(std::vector<ColliderId>& ids, ColliderId id, bool in) {
+    auto it = std::lower_bound(ids.begin(), ids.end(), id);
+    const bool there = it != ids.end() && *it == id;
+    if (in && !there) ids.insert(it, id);
+    if (!in && there) ids.erase(it);
+  }
+  static bool SortedHas(const std::vector<ColliderId>& ids, ColliderId id) {
+    return std::binary_search(ids.begin(), ids.end(), id);
   }
 
   Collider* FindOrWarn(ColliderId id, const char* call) const {
@@ -104,8 +116,11 @@ struct PhysicsWorld::Impl {
     return *static_cast<Collider*>(object->getUserPointer());
   }
 
-  bool Ignored(ColliderId a, ColliderId b) const {
-    return !ignoredPairs.empty() && ignoredPairs.count(physics_internal::PairKey(a, b)) != 0;
+  bool Ignored(const Collider& a, const Collider& b) const {
+    // The player's capsule ignores every soldier's parts, a soldier's parts only the capsule: look
+    // in the shorter list.
+    if (a.ignoredWith.size() <= b.ignoredWith.size()) return SortedHas(a.ignoredWith, b.id);
+    return SortedHas(b.ignoredWith, a.id);
   }
 
   static int SanitizeLayer(int layer) {
@@ -204,6 +219,7 @@ struct PhysicsWorld::Impl {
   bool CanVisit(const Collider& trigger, const Collider& other) const;
   void FindTriggerBoxes();
   bool Touching(Collider& trigger, Collider& other);
+  static std::optional<bool> QuickTouch(const Collider& trigger, const Collider& other);
   std::vector<ColliderId> Overlapping(const Box& trigger);
   std::vector<TriggerEvent> UpdateTriggers();
   void RemoveFromOverlaps(ColliderId gone);

@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -381,6 +382,95 @@ TEST_F(TriggerArena, ACallbackMayChangeTheWorld) {
   EXPECT_EQ(world.Raycast({5, 10, 0}, {0, -1, 0}, 20.0f)->collider, climb) << "the armed trigger is there";
   (void)soldier;
 }
+
+// A trigger that stops being one sends its exits; made a trigger again it sends its enters anew.
+TEST_F(TriggerArena, ATriggerTurnedOffLetsItsVisitorsGo) {
+  MovePlayer({4.5f, 0.92f, 0});
+  EXPECT_EQ(world.UpdateTriggers().size(), 1u);
+  world.SetTrigger(ledge, false);
+  EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{ledge, player, false}}));
+  EXPECT_TRUE(world.UpdateTriggers().empty());
+  world.SetTrigger(ledge, true);
+  EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{ledge, player, true}}));
+}
+
+// An ignored pair survives the other partners of one side coming and going.
+TEST(IgnoredPairs, OneColliderIgnoringMany) {
+  PhysicsWorld world;
+  ColliderId capsule = world.AddCapsule(0.4f, 1.8f);
+  std::vector<ColliderId> parts;
+  for (int i = 0; i < 6; ++i) parts.push_back(world.AddSphere(0.2f, At({float(i), 0, 0})));
+  for (ColliderId part : parts) world.IgnoreCollision(part, capsule);
+  world.Remove(parts[2]);
+  world.IgnoreCollision(capsule, parts[4], false);
+  for (int i : {0, 1, 3, 5}) EXPECT_TRUE(world.IsCollisionIgnored(capsule, parts[size_t(i)])) << i;
+  EXPECT_FALSE(world.IsCollisionIgnored(capsule, parts[4]));
+  EXPECT_FALSE(world.IsCollisionIgnored(capsule, parts[2]));
+  EXPECT_FALSE(world.IsCollisionIgnored(parts[0], parts[1]));
+}
+
+// Whether a visitor is in a trigger, shape against shape, a centimetre either side of contact.
+// Boxes have rounded edges and corners (Bullet's margin, 4 cm here), and turned shapes count as
+// turned.
+struct TouchCase {
+  const char* name;
+  ColliderShape trigger;
+  Vec3 triggerSize;  // sphere: x is the radius; capsule: x radius, y height; box: half extents
+  ColliderShape visitor;
+  Vec3 visitorSize;
+  Vec3 visitorAt;
+  float turnZ;  // visitor's turn about Z, degrees
+  float turnY;  // visitor's turn about Y, degrees
+  bool touching;
+};
+
+class TriggerShapes : public testing::TestWithParam<TouchCase> {};
+
+ColliderId AddShape(PhysicsWorld& world, ColliderShape shape, Vec3 size, const ColliderSettings& s) {
+  switch (shape) {
+    case ColliderShape::Sphere: return world.AddSphere(size.x, s);
+    case ColliderShape::Capsule: return world.AddCapsule(size.x, size.y, s);
+    default: return world.AddBox(size, s);
+  }
+}
+
+TEST_P(TriggerShapes, TouchOrNot) {
+  const TouchCase& c = GetParam();
+  PhysicsWorld world;
+  ColliderSettings t;
+  t.isTrigger = true;
+  ColliderId trigger = AddShape(world, c.trigger, c.triggerSize, t);
+  ColliderSettings v = At(c.visitorAt);
+  v.rotation = glm::angleAxis(glm::radians(c.turnY), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(c.turnZ), Vec3(0, 0, 1));
+  ColliderId visitor = AddShape(world, c.visitor, c.visitorSize, v);
+  std::vector<TriggerEvent> expected;
+  if (c.touching) expected.push_back({trigger, visitor, true});
+  EXPECT_EQ(world.UpdateTriggers(), expected);
+}
+
+using S = ColliderShape;
+const Vec3 kAssist(0.8f, 0, 0);  // a soldier's aim-assist sphere
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerShapes,
+    testing::Values(TouchCase{"SphereIn", S::Sphere, kAssist, S::Sphere, {0.15f, 0, 0}, {0.94f, 0, 0}, 0, 0, true},
+                    TouchCase{"SphereOut", S::Sphere, kAssist, S::Sphere, {0.15f, 0, 0}, {0.96f, 0, 0}, 0, 0, false},
+                    TouchCase{"StandingCapsuleIn", S::Sphere, kAssist, S::Capsule, {0.4f, 1.8f, 0}, {1.19f, 0.5f, 0}, 0, 0, true},
+                    TouchCase{"StandingCapsuleOut", S::Sphere, kAssist, S::Capsule, {0.4f, 1.8f, 0}, {1.21f, 0.5f, 0}, 0, 0, false},
+                    TouchCase{"LyingCapsuleEndIn", S::Sphere, kAssist, S::Capsule, {0.4f, 1.8f, 0}, {1.69f, 0, 0}, 90, 0, true},
+                    TouchCase{"LyingCapsuleEndOut", S::Sphere, kAssist, S::Capsule, {0.4f, 1.8f, 0}, {1.71f, 0, 0}, 90, 0, false},
+                    TouchCase{"BoxFaceIn", S::Sphere, kAssist, S::Box, {0.26f, 0.31f, 0.15f}, {1.05f, 0, 0}, 0, 0, true},
+                    TouchCase{"BoxFaceOut", S::Sphere, kAssist, S::Box, {0.26f, 0.31f, 0.15f}, {1.07f, 0, 0}, 0, 0, false},
+                    // A sharp corner would reach into the sphere; the rounded one stops short.
+                    TouchCase{"BoxCornerIn", S::Sphere, kAssist, S::Box, {0.5f, 0.5f, 0.5f}, {0.93f, 0.93f, 0.93f}, 0, 0, true},
+                    TouchCase{"BoxCornerRoundedOff", S::Sphere, kAssist, S::Box, {0.5f, 0.5f, 0.5f}, {0.955f, 0.955f, 0.955f}, 0, 0, false},
+                    TouchCase{"TurnedBoxReaches", S::Sphere, kAssist, S::Box, {1, 0.1f, 0.1f}, {0, 0, 1.6f}, 0, 90, true},
+                    TouchCase{"BoxTriggerSphereIn", S::Box, {1, 1, 1}, S::Sphere, {0.3f, 0, 0}, {1.29f, 0, 0}, 0, 0, true},
+                    TouchCase{"BoxTriggerSphereOut", S::Box, {1, 1, 1}, S::Sphere, {0.3f, 0, 0}, {1.31f, 0, 0}, 0, 0, false},
+                    TouchCase{"BoxTriggerBoxIn", S::Box, {1, 1, 1}, S::Box, {0.5f, 0.5f, 0.5f}, {1.49f, 0, 0}, 0, 0, true},
+                    TouchCase{"BoxTriggerBoxOut", S::Box, {1, 1, 1}, S::Box, {0.5f, 0.5f, 0.5f}, {1.51f, 0, 0}, 0, 0, false},
+                    TouchCase{"CapsuleTriggerCapsuleIn", S::Capsule, {0.4f, 1.8f, 0}, S::Capsule, {0.4f, 1.8f, 0}, {0.79f, 0, 0}, 0, 0, true},
+                    TouchCase{"CapsuleTriggerCapsuleOut", S::Capsule, {0.4f, 1.8f, 0}, S::Capsule, {0.4f, 1.8f, 0}, {0.81f, 0, 0}, 0, 0, false}),
+    [](const testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
 
 // --- static geometry for the navigation bake ---
 
