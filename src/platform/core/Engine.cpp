@@ -150,6 +150,7 @@ void Engine::Destroy(SceneObject* object, float delay) {
   object->VisitSubtree(true, [](const SceneObject& o) {
     const_cast<SceneObject&>(o).destroyPending_ = true;
     for (auto& c : o.components()) c->destroyPending_ = true;
+    o.transform()->NotifyWatchers();
     return true;
   });
   // VisitSubtree skips pending objects, so mark after the walk for the root.
@@ -164,6 +165,7 @@ void Engine::Destroy(Component* component) {
   }
   if (component->destroyPending_) return;
   component->destroyPending_ = true;
+  if (Transform* t = component->transform()) t->NotifyWatchers();
   pendingComponentDestroy_.push_back(Ref<Component>(component));
 }
 

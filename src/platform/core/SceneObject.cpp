@@ -39,10 +39,42 @@ bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Get()
 // ---------------------------------------------------------------- Transform
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // children of a dirty transform are already dirty
+  if (dirty_) return;  // children of a dirty transform are already dirty (and their watchers told)
   dirty_ = true;
   ++worldChanges_;
+  NotifyWatchers();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+Transform::~Transform() {
+  while (TransformWatcher* w = watchers_) {
+    watchers_ = w->nextWatcher_;
+    w->nextWatcher_ = nullptr;
+    w->watched_ = nullptr;
+  }
+}
+
+void Transform::AddWatcher(TransformWatcher* watcher) {
+  if (!watcher || watcher->watched_ == this) return;
+  if (watcher->watched_) watcher->watched_->RemoveWatcher(watcher);
+  watcher->watched_ = this;
+  watcher->nextWatcher_ = watchers_;
+  watchers_ = watcher;
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+  if (!watcher || watcher->watched_ != this) return;
+  for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+    if (*at != watcher) continue;
+    *at = watcher->nextWatcher_;
+    break;
+  }
+  watcher->nextWatcher_ = nullptr;
+  watcher->watched_ = nullptr;
+}
+
+void Transform::NotifyWatchers() {
+  for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->OnTransformChanged();
 }
 
 const Mat4& Transform::LocalToWorld() const {
@@ -241,7 +273,9 @@ void SceneObject::SetLayer(int value) {
     Log::Warning("Layer " + std::to_string(value) + " of \"" + name + "\" is outside 0..31; clamped.");
     value = std::clamp(value, 0, 31);
   }
+  if (value == layer_) return;
   layer_ = value;
+  if (transform_) transform_->NotifyWatchers();
 }
 
 SceneObject* SceneObject::ParentObject() const {

@@ -73,8 +73,29 @@ class Behaviour : public Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
 };
 
+/// Told when an object's world placement, layer or life may have changed: the first change after
+/// each read of its transform's world matrix, every layer change and the call to destroy it. A
+/// mirror of the object elsewhere (a collider in the collision world) brings itself up to date
+/// from these notices instead of looking at every object before every query. It must not add or
+/// remove watchers while it is told.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged() = 0;
+  /// The transform watched, or nullptr (never watched, or its object is gone).
+  Transform* watched() const { return watched_; }
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* nextWatcher_ = nullptr;
+  Transform* watched_ = nullptr;
+};
+
 class Transform final : public Component {
  public:
+  ~Transform() override;
   // --- world space ---
   Vec3 position() const;
   void SetPosition(Vec3 p);
@@ -129,10 +150,17 @@ class Transform final : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   bool IsChildOf(const Transform* other) const;
 
+  // --- watchers ---
+  /// `watcher` (watching at most one transform at a time) is told of this transform's changes.
+  void AddWatcher(TransformWatcher* watcher);
+  void RemoveWatcher(TransformWatcher* watcher);
+  void NotifyWatchers();
+
  private:
   friend class SceneObject;
   friend class Engine;
   void MarkDirty();
+  TransformWatcher* watchers_ = nullptr;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};

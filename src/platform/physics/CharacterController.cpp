@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/physics/ColliderFields.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -51,6 +52,7 @@ std::uint32_t CharacterController::Move(Vec3 displacement) {
   // teleported).
   system_->SyncMovingColliders();
   PhysicsWorld& world = system_->world();
+  SyncToWorld(world, false);  // its step and slope settings tell no one when they change
   Vec3 before = world.Position(colliderId());
   MoveResult result = world.MoveCapsule(colliderId(), displacement);
   Transform* t = transform();

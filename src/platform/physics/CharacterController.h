@@ -9,11 +9,11 @@
 
 class CharacterController : public Collider {
  public:
-  Vec3 center{0.0f};
-  float radius = 0.5f;
+  ColliderSetting<Vec3> center{this, Vec3(0.0f)};
+  ColliderSetting<float> radius{this, 0.5f};
   /// Full height, caps included. Change it for crouching; the capsule keeps its centre, so move
   /// `center` too to keep the feet where they were.
-  float height = 2.0f;
+  ColliderSetting<float> height{this, 2.0f};
   float stepOffset = 0.3f;
   float slopeLimit = 45.0f;
   float skinWidth = 0.02f;

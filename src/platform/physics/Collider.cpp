@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/physics/ColliderFields.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -25,6 +26,7 @@ Collider::~Collider() {
   // Runs when the component is deleted: the object's other components may be gone already, so only
   // the world entry is touched.
   if (system_) system_->Unregister(this);
+  if (Transform* t = watched()) t->RemoveWatcher(this);
 }
 
 void Collider::Awake() {
@@ -60,6 +62,10 @@ Collider::WorldPose Collider::CurrentPose() const {
   return pose;
 }
 
+void Collider::NoteChange() {
+  if (system_) system_->Queue(this);
+}
+
 void Collider::EnsureInWorld() {
   if (id_ != kNoCollider || !gameObject() || !Engine::Exists()) return;
   PhysicsSystem& system = PhysicsSystem::Get();
@@ -76,6 +82,7 @@ void Collider::EnsureInWorld() {
   id_ = AddTo(system.world(), s, pose);
   system_ = &system;
   system.Register(this);
+  transform()->AddWatcher(this);
   syncedMatrix_ = transform()->LocalToWorld();
   syncedChanges_ = transform()->worldChanges();
   syncedCenter_ = LocalCenter();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -31,13 +32,45 @@ class TriggerListener {
   virtual void OnTriggerExit(Collider* /*other*/) {}
 };
 
-class Collider : public Behaviour {
+/// A collider's setting: reads and assigns like its value, and tells its collider when assigned,
+/// so the collision world brings only changed colliders up to date before a query.
+template <class T>
+class ColliderSetting {
  public:
+  ColliderSetting(Collider* owner, T value) : value_(std::move(value)), owner_(owner) {}
+  ColliderSetting(const ColliderSetting&) = delete;
+  ColliderSetting& operator=(const ColliderSetting& other) { return *this = other.value_; }
+  ColliderSetting& operator=(const T& value);
+  operator const T&() const { return value_; }
+  const T& value() const { return value_; }
+
+ private:
+  T value_;
+  Collider* owner_;
+};
+
+// Arithmetic on a setting is arithmetic on its value (vector maths cannot see through the wrapper).
+template <class T, class U>
+auto operator+(const ColliderSetting<T>& a, const U& b) -> decltype(a.value() + b) { return a.value() + b; }
+template <class T, class U>
+auto operator+(const U& a, const ColliderSetting<T>& b) -> decltype(a + b.value()) { return a + b.value(); }
+template <class T, class U>
+auto operator-(const ColliderSetting<T>& a, const U& b) -> decltype(a.value() - b) { return a.value() - b; }
+template <class T, class U>
+auto operator-(const U& a, const ColliderSetting<T>& b) -> decltype(a - b.value()) { return a - b.value(); }
+template <class T, class U>
+auto operator*(const ColliderSetting<T>& a, const U& b) -> decltype(a.value() * b) { return a.value() * b; }
+template <class T, class U>
+auto operator*(const U& a, const ColliderSetting<T>& b) -> decltype(a * b.value()) { return a * b.value(); }
+
+class Collider : public Behaviour, public TransformWatcher {
+ public:
+  Collider() = default;
   /// A volume that reports what enters it instead of blocking.
-  bool isTrigger = false;
+  ColliderSetting<bool> isTrigger{this, false};
   /// Level geometry: baked into the navigation mesh, and never a trigger's visitor (the floor under
   /// a trigger does not "enter" it). MeshCollider is static unless told otherwise.
-  bool isStatic = false;
+  ColliderSetting<bool> isStatic{this, false};
   /// The scene file's "enabled": false makes the collider start disabled (it is applied when the
   /// collider wakes; afterwards use SetEnabled).
   bool enabledOnLoad = true;
@@ -54,6 +87,8 @@ class Collider : public Behaviour {
   ColliderId colliderId() const { return id_; }
   /// Where the shape's centre is in the world now.
   Vec3 WorldCenter() const;
+
+  void OnTransformChanged() override { NoteChange(); }
 
  protected:
   struct WorldPose {
@@ -75,6 +110,12 @@ class Collider : public Behaviour {
   friend class PhysicsSystem;
   friend class CharacterController;
   friend class Physics;
+  template <class T>
+  friend class ColliderSetting;
+
+  /// Something the world entry is built from may have changed: the collider is brought up to date
+  /// before the next query.
+  void NoteChange();
 
   WorldPose CurrentPose() const;
   /// Creates the world entry if there is none yet (disabled while the collider is not live).
@@ -85,6 +126,7 @@ class Collider : public Behaviour {
   PhysicsSystem* system_ = nullptr;
   ColliderId id_ = kNoCollider;
   bool live_ = false;  // between OnEnable and OnDisable
+  bool queued_ = false;  // in the system's list of changed colliders
   // What the world entry was last built from.
   Mat4 syncedMatrix_{0.0f};
   std::uint32_t syncedChanges_ = 0;  ///< the transform's worldChanges() when syncedMatrix_ was read
@@ -97,16 +139,23 @@ class Collider : public Behaviour {
   std::uint64_t syncedBody_ = 0;  ///< the object tree this collider is part of (its root's address)
 };
 
+template <class T>
+ColliderSetting<T>& ColliderSetting<T>::operator=(const T& value) {
+  value_ = value;
+  owner_->NoteChange();
+  return *this;
+}
+
 class BoxCollider : public Collider {
  public:
-  Vec3 center{0.0f};
-  Vec3 size{1.0f};
+  ColliderSetting<Vec3> center{this, Vec3(0.0f)};
+  ColliderSetting<Vec3> size{this, Vec3(1.0f)};
   const char* TypeName() const override { return "BoxCollider"; }
 
  protected:
   ColliderId AddTo(PhysicsWorld& world, const ColliderSettings& settings, const WorldPose& pose) override;
   void PushShape(PhysicsWorld& world, Vec3 scale) override;
-  bool ShapeChanged() const override { return size != pushedSize_; }
+  bool ShapeChanged() const override { return size.value() != pushedSize_; }
   Vec3 LocalCenter() const override { return center; }
 
  private:
@@ -115,8 +164,8 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
-  Vec3 center{0.0f};
-  float radius = 0.5f;
+  ColliderSetting<Vec3> center{this, Vec3(0.0f)};
+  ColliderSetting<float> radius{this, 0.5f};
   const char* TypeName() const override { return "SphereCollider"; }
 
  protected:
@@ -131,10 +180,10 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
  public:
-  Vec3 center{0.0f};
-  float radius = 0.5f;
+  ColliderSetting<Vec3> center{this, Vec3(0.0f)};
+  ColliderSetting<float> radius{this, 0.5f};
   /// Full height along Y, caps included; below 2 * radius the capsule is a sphere.
-  float height = 2.0f;
+  ColliderSetting<float> height{this, 2.0f};
   const char* TypeName() const override { return "CapsuleCollider"; }
 
  protected:

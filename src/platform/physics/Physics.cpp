@@ -52,48 +52,57 @@ PhysicsSystem::~PhysicsSystem() {
   for (Collider* c : colliders_) {
     c->system_ = nullptr;
     c->id_ = kNoCollider;
+    c->queued_ = false;
   }
 }
 
-void PhysicsSystem::Register(Collider* collider) {
-  colliders_.push_back(collider);
-  if (!collider->isStatic) moving_.push_back(collider);
-}
+void PhysicsSystem::Register(Collider* collider) { colliders_.push_back(collider); }
 
 void PhysicsSystem::Unregister(Collider* collider) {
   world_.Remove(collider->id_);
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
-  moving_.erase(std::remove(moving_.begin(), moving_.end(), collider), moving_.end());
+  if (collider->queued_) {
+    changed_.erase(std::remove(changed_.begin(), changed_.end(), collider), changed_.end());
+    batch_.erase(std::remove(batch_.begin(), batch_.end(), collider), batch_.end());
+    collider->queued_ = false;
+  }
   collider->system_ = nullptr;
   collider->id_ = kNoCollider;
 }
 
-void PhysicsSystem::SyncTransforms() {
-  bool regroup = false;
-  for (Collider* c : colliders_) {
-    bool wasStatic = c->syncedStatic_;
-    c->SyncToWorld(world_, false);
-    regroup = regroup || c->syncedStatic_ != wasStatic;
-  }
-  if (!regroup) return;
-  moving_.clear();
-  for (Collider* c : colliders_)
-    if (!c->syncedStatic_) moving_.push_back(c);
+void PhysicsSystem::Queue(Collider* collider) {
+  if (collider->queued_) return;
+  collider->queued_ = true;
+  changed_.push_back(collider);
 }
 
-void PhysicsSystem::SyncMovingColliders() {
-  for (std::size_t i = 0; i < moving_.size(); ++i) {
-    Collider* c = moving_[i];
-    if (c->isStatic != c->syncedStatic_) {
-      SyncTransforms();  // a collider changed group: do them all and regroup
-      return;
+void PhysicsSystem::SyncChanged(bool movingOnly) {
+  if (changed_.empty()) return;
+  batch_.swap(changed_);
+  // In creation order, as a walk over every collider goes: the broadphase tree, and with it which
+  // of two equally near sweep hits Bullet meets first, depends on the order of the updates.
+  std::sort(batch_.begin(), batch_.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
+  for (std::size_t i = 0; i < batch_.size(); ++i) {
+    Collider* c = batch_[i];
+    if (movingOnly && c->syncedStatic_ && c->isStatic) {
+      changed_.push_back(c);  // still queued
+      continue;
     }
+    c->queued_ = false;
     c->SyncToWorld(world_, false);
   }
+  batch_.clear();
 }
+
+void PhysicsSystem::SyncTransforms() {
+  SyncChanged(false);
+  for (Collider* c : colliders_) c->SyncToWorld(world_, false);
+}
+
+void PhysicsSystem::SyncMovingColliders() { SyncChanged(true); }
 
 void PhysicsSystem::Step(float) {
-  SyncTransforms();
+  SyncChanged(false);
   for (const TriggerEvent& e : world_.UpdateTriggers()) Dispatch(e);
 }
 

@@ -2,9 +2,13 @@
 // level geometry for the navigation bake. Every query first brings the moving colliders up to date
 // with their transforms, so a ray cast right after a teleport sees the object where it is now.
 //
+// A collider hears of its own changes (its transform moved, its object changed layer or is being
+// destroyed, one of its settings was assigned), so a query brings up to date only what changed
+// since the last one, not every collider there is.
+//
 // Colliders marked isStatic are level geometry and are taken not to move between steps: a query
-// does not look at them (the level has hundreds, and looking costs more than the ray). A static
-// collider that is moved anyway is picked up at the next physics step, or at once by SyncTransforms.
+// leaves them be. A static collider that is moved anyway is picked up at the next physics step, or
+// at once by SyncTransforms.
 #pragma once
 
 #include <limits>
@@ -71,16 +75,21 @@ class PhysicsSystem : public EngineSystem {
   PhysicsWorld& world() { return world_; }
   /// Every collider.
   void SyncTransforms();
-  /// Colliders not marked isStatic: what a query needs.
+  /// Colliders not marked isStatic that changed since they were last brought up to date: what a
+  /// query needs.
   void SyncMovingColliders();
 
  private:
   friend class Collider;
   void Register(Collider* collider);
   void Unregister(Collider* collider);
+  void Queue(Collider* collider);
+  /// Brings the changed colliders up to date; with `movingOnly` static ones wait for the step.
+  void SyncChanged(bool movingOnly);
   void Dispatch(const TriggerEvent& event);
 
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;  // in the world, in creation order
-  std::vector<Collider*> moving_;     // those of them not static as of the last sync
+  std::vector<Collider*> changed_;    // told of a change since their last sync
+  std::vector<Collider*> batch_;      // what SyncChanged is working through
 };
