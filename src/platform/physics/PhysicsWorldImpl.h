@@ -70,7 +70,10 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase{&pairCache};
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};
 
-  Impl() { broadphase.m_deferedcollide = true; }
+  Impl() {
+    broadphase.m_deferedcollide = true;
+    broadphase.setVelocityPrediction(1.0f);
+  }
 
   // Indexed by id (ids are never reused, so a removed collider leaves an empty slot): a lookup is
   // an index, not a tree walk, and a walk in slot order is a walk in creation order.
