@@ -69,3 +69,41 @@ TEST_F(TransformTest, CannotParentUnderOwnChild) {
   parent->SetParent(child);
   EXPECT_EQ(parent->parent(), nullptr);
 }
+
+namespace {
+struct CountingWatcher : TransformWatcher {
+  int told = 0;
+  void OnTransformChanged() override { ++told; }
+};
+}  // namespace
+
+// A watcher hears of a change to its transform or an ancestor at least once between two reads of
+// the world matrix, of layer changes and of the call to destroy the object; it stops hearing when
+// removed or when the transform goes.
+TEST_F(TransformTest, WatchersHearOfEveryChangeSinceTheLastRead) {
+  child->SetParent(parent, false);
+  CountingWatcher w;
+  child->AddWatcher(&w);
+  EXPECT_EQ(w.watched(), child);
+  (void)child->LocalToWorld();
+  parent->SetPosition({1, 0, 0});
+  EXPECT_EQ(w.told, 1) << "moved with its parent";
+  child->SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(w.told, 1) << "no matrix read since: already told";
+  (void)child->LocalToWorld();
+  child->SetLocalRotation(Math::AngleAxis(30, Math::Up));
+  EXPECT_EQ(w.told, 2);
+  child->gameObject()->SetLayer(5);
+  EXPECT_EQ(w.told, 3);
+  child->gameObject()->SetLayer(5);
+  EXPECT_EQ(w.told, 3) << "the same layer is no change";
+  CountingWatcher second;
+  child->AddWatcher(&second);
+  engine.Destroy(parent->gameObject());
+  EXPECT_EQ(w.told, 4) << "its parent is being destroyed, so is it";
+  EXPECT_EQ(second.told, 1);
+  child->RemoveWatcher(&second);
+  EXPECT_EQ(second.watched(), nullptr);
+  engine.Step();  // the objects go
+  EXPECT_EQ(w.watched(), nullptr);
+}

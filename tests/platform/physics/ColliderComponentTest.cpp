@@ -187,6 +187,23 @@ TEST_F(PhysicsArena, InactiveDisabledAndDestroyedCollidersAreNeverHit) {
   EXPECT_EQ(crateHit->gameObject(), nullptr);
 }
 
+// A sphere's radius, like every size, counts from the next ray on; a collider taken off an object
+// that stays leaves the object's later moves alone.
+TEST_F(PhysicsArena, SettingsCountAtOnceAndARemovedColliderLetsGo) {
+  auto* head = Get<SphereCollider>("Soldier/Head");
+  const Vec3 above = Object("Soldier/Head")->transform()->position() + Vec3(0, 5, 0);
+  EXPECT_NEAR(Physics::Raycast(above, kDown, 10.0f, LayerBit(13))->distance, 5.0f - 0.15f, 1e-4f);
+  head->radius = 0.25f;
+  EXPECT_NEAR(Physics::Raycast(above, kDown, 10.0f, LayerBit(13))->distance, 5.0f - 0.25f, 1e-4f);
+
+  engine.Destroy(head);
+  engine.Step();
+  Object("Soldier/Head")->transform()->SetLocalPosition({0, 5, 0});
+  Object("Soldier")->SetLayer(0);
+  engine.Step();
+  EXPECT_EQ(Object("Soldier/Head")->GetComponent<SphereCollider>(), nullptr);
+}
+
 TEST_F(PhysicsArena, TheObjectsLayerIsTheCollidersLayer) {
   // A dead soldier's colliders move to layer 0.
   Object("Soldier")->SetLayer(0);
