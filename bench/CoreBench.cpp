@@ -1,5 +1,6 @@
 // Engine core costs: resuming a waiting routine, making and destroying an object from a template,
-// and one frame of 1,000 behaviours that do nothing.
+// one frame of 1,000 behaviours that do nothing, finding a component on an object, and unloading
+// a scene of N soldier-sized objects (the time per object should not grow with N).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -89,4 +90,68 @@ void CreateAndDestroyTemplatedObject(benchmark::State& state) {
   }
 }
 BENCHMARK(CreateAndDestroyTemplatedObject);
+
+// Kinds of component a soldier-sized object carries, and one it does not.
+class PartA : public Behaviour {};
+class PartB : public Behaviour {};
+class PartC : public Behaviour {};
+class PartD : public PartC {};
+class Missing : public Behaviour {};
+class Waiter : public Behaviour {
+ public:
+  Routine Sleep() {
+    for (;;) co_await Wait(100);
+  }
+  void Start() override {
+    StartRoutine("Sleep", Sleep());
+    Invoke("Later", 100, [] {});
+  }
+};
+
+/// GetComponent on an object of five components: the last one, a base of the last one, and
+/// one the object does not have.
+void FindComponentOnObject(benchmark::State& state) {
+  Engine engine;
+  SceneObject* o = engine.CreateObject("Soldier");
+  o->AddComponent<PartA>();
+  o->AddComponent<PartB>();
+  o->AddComponent<Waiter>();
+  o->AddComponent<PartD>();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o->GetComponent<PartD>());
+    benchmark::DoNotOptimize(o->GetComponent<PartC>());
+    benchmark::DoNotOptimize(o->GetComponent<Missing>());
+  }
+  state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(FindComponentOnObject);
+
+/// Unloads a scene of `N` roots, each with fourteen children and three behaviours, one of which
+/// waits in a routine and on a delayed call, as a soldier does. Reports the time per object.
+void UnloadSceneOfObjects(benchmark::State& state) {
+  const int roots = static_cast<int>(state.range(0));
+  Log::SetPrintLevel(LogLevel::Error);
+  Engine engine;
+  int64_t objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int scene = engine.CreateScene("Field", 1);
+    for (int r = 0; r < roots; ++r) {
+      SceneObject* root = engine.CreateObject("Soldier", scene);
+      root->AddComponent<PartA>();
+      root->AddComponent<Waiter>();
+      for (int c = 0; c < 14; ++c) {
+        SceneObject* part = engine.CreateObject("Part", scene);
+        part->transform()->SetParent(root->transform(), false);
+        if (c == 0) part->AddComponent<PartB>();
+      }
+    }
+    engine.Step();  // the routines and calls start
+    objects += roots * 15;
+    state.ResumeTiming();
+    engine.UnloadScene(scene);
+  }
+  state.SetItemsProcessed(objects);
+}
+BENCHMARK(UnloadSceneOfObjects)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace

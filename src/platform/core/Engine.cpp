@@ -30,6 +30,7 @@ Engine::~Engine() {
   FlushDestroyed();
   objects_.clear();
   systems_.clear();
+  foundSystems_.clear();
   // Newest first: a service made while another was being made may lean on it.
   while (!serviceOrder_.empty()) {
     ServicePtr gone = std::move(services_[serviceOrder_.back()]);
@@ -159,7 +160,7 @@ void Engine::Destroy(SceneObject* object, float delay) {
 
 void Engine::Destroy(Component* component) {
   if (!component) return;
-  if (dynamic_cast<Transform*>(component)) {
+  if (component->As<Transform>()) {
     Log::Error("A Transform cannot be destroyed on its own; destroy its object \"" + component->gameObject()->name + "\".");
     return;
   }
@@ -195,13 +196,13 @@ void Engine::DestroyNow(SceneObject* object) {
   }
   for (SceneObject* o : subtree)
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledCalled_) {
+      if (auto* b = c->As<Behaviour>(); b && b->enabledCalled_) {
         b->enabledCalled_ = false;
         b->OnDisable();
       }
   for (SceneObject* o : subtree)
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = c->As<Behaviour>()) {
         StopRoutines(b, nullptr);
         CancelDelayedCalls(b, nullptr);
         if (b->awoken_) b->OnDestroy();
@@ -218,7 +219,7 @@ void Engine::DestroyNow(SceneObject* object) {
   }
   for (SceneObject* o : subtree)
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+      if (auto* b = c->As<Behaviour>()) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
   // Delete deepest first so a parent outlives its children's destructors.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;
@@ -231,7 +232,7 @@ void Engine::DestroyNow(SceneObject* object) {
 
 void Engine::DestroyComponentNow(Component* component) {
   SceneObject* o = component->gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+  if (auto* b = component->As<Behaviour>()) {
     if (b->enabledCalled_) {
       b->enabledCalled_ = false;
       b->OnDisable();
@@ -307,7 +308,7 @@ void Engine::Wake(Behaviour* b) {
 }
 
 void Engine::ComponentAttached(Component* component) {
-  auto* b = dynamic_cast<Behaviour*>(component);
+  auto* b = component->As<Behaviour>();
   if (!b) return;
   behaviours_.push_back(b);
   if (component->gameObject()->ActiveInHierarchy()) Wake(b);
@@ -321,7 +322,7 @@ void Engine::ActivationChanged(SceneObject* object, bool wasActive) {
   if (!nowActive) {
     for (SceneObject* o : subtree)
       for (auto& c : o->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = c->As<Behaviour>()) {
           if (b->enabledCalled_) {
             b->enabledCalled_ = false;
             b->OnDisable();
@@ -336,7 +337,7 @@ void Engine::ActivationChanged(SceneObject* object, bool wasActive) {
     // Copy: OnEnable may add components.
     std::vector<Ref<Behaviour>> list;
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+      if (auto* b = c->As<Behaviour>()) list.emplace_back(b);
     for (auto& ref : list) {
       Behaviour* b = ref.Get();
       if (!b || b->IsDestroyPending()) continue;
@@ -434,6 +435,7 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
   int order = system->Order();
   auto it = std::find_if(systems_.begin(), systems_.end(), [order](const auto& s) { return s->Order() > order; });
   systems_.insert(it, std::move(system));
+  foundSystems_.clear();  // a newcomer may come first among those of a kind
 }
 
 void Engine::Quit() {

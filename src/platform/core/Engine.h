@@ -123,7 +123,7 @@ class Engine {
     std::vector<T*> out;
     for (auto& o : objects_) {
       if (o->IsDestroyPending() || (!includeInactive && !o->ActiveInHierarchy())) continue;
-      for (T* t : o->GetComponents<T>()) out.push_back(t);
+      o->AppendComponents(out);
     }
     return out;
   }
@@ -141,17 +141,24 @@ class Engine {
   // --- systems ---
   template <class T>
   T& GetSystem() {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    if (T* t = FindSystem<T>()) return *t;
     auto owned = std::make_unique<T>();
     T& ref = *owned;
     AddSystem(std::move(owned));
     return ref;
   }
+  /// The first system that is a T, in running order. Asked for many times a frame (every ray
+  /// cast asks for the physics), so the answer is kept until the next system joins.
   template <class T>
   T* FindSystem() const {
+    const std::size_t i = engine_detail::LookupIndex<T>();
+    if (i < foundSystems_.size() && foundSystems_[i]) return static_cast<T*>(foundSystems_[i]);
     for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        if (foundSystems_.size() <= i) foundSystems_.resize(i + 1, nullptr);
+        foundSystems_[i] = t;
+        return t;
+      }
     return nullptr;
   }
   void AddSystem(std::unique_ptr<EngineSystem> system);
@@ -240,6 +247,7 @@ class Engine {
   uint64_t callSequence_ = 0;
   RoutineTask* currentTask_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  mutable std::vector<void*> foundSystems_;  // FindSystem's answers by LookupIndex; cleared by AddSystem
   struct ServiceDeleter {
     void (*destroy)(void*) = nullptr;
     void operator()(void* p) const { destroy(p); }

@@ -1,13 +1,48 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 // ---------------------------------------------------------------- Component / Behaviour
 
+namespace {
+/// The engine's records of the component classes it has met, one per concrete class.
+struct ComponentClasses {
+  std::unordered_map<std::type_index, std::unique_ptr<ComponentClass>> byType;
+};
+}  // namespace
+
+std::size_t engine_detail::NewLookupIndex() {
+  static std::size_t next = 0;  // counts lookup types, not engines: see LookupIndex
+  return next++;
+}
+
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+const ComponentClass* Component::FindClass() const {
+  if (!Engine::Exists()) return nullptr;
+  auto& slot = Engine::Get().Service<ComponentClasses>().byType[std::type_index(typeid(*this))];
+  if (!slot) {
+    slot = std::make_unique<ComponentClass>();
+    slot->type = &typeid(*this);
+  }
+  // Only a component on an object is whole: in a constructor or destructor its class reads as
+  // a base, which must not stick to it.
+  if (owner_) class_ = slot.get();
+  return slot.get();
+}
+
+void Component::Learn(std::size_t index, bool is) const {
+  ComponentClass* k = const_cast<ComponentClass*>(class_ ? class_ : FindClass());
+  // A component half destroyed reads as its base class; what it answers then is not its class's.
+  if (!k || *k->type != typeid(*this)) return;
+  if (k->is.size() <= index) k->is.resize(index + 1, 0);
+  k->is[index] = is ? 1 : -1;
+}
 
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;

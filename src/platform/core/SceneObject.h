@@ -3,10 +3,13 @@
 // Awake, OnEnable, Start, then Update / LateUpdate every frame, OnDisable and OnDestroy at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -17,6 +20,26 @@ class SceneObject;
 class Transform;
 class Engine;
 
+namespace engine_detail {
+/// The next free number among the types components are looked up by.
+std::size_t NewLookupIndex();
+/// The number of lookup type T, handed out once per type on its first use. It names a type, not
+/// an engine's state, so the same number serves every engine.
+template <class T>
+std::size_t LookupIndex() {
+  static const std::size_t index = NewLookupIndex();
+  return index;
+}
+}  // namespace engine_detail
+
+/// What the running engine has learned about one concrete component class: for each type looked up
+/// so far, whether a component of the class is one. A lookup then costs an index, not a walk of
+/// the class's bases, which every GetComponent on every object would otherwise pay per component.
+struct ComponentClass {
+  const std::type_info* type = nullptr;
+  std::vector<signed char> is;  // by LookupIndex: 0 not learned yet, 1 yes, -1 no
+};
+
 class Component : public EngineObject {
  public:
   ~Component() override = default;
@@ -25,10 +48,41 @@ class Component : public EngineObject {
   /// The type name scene files use for this component ("" for engine-internal ones).
   virtual const char* TypeName() const { return ""; }
 
+  /// This component as a T, or nullptr: what dynamic_cast<T*> gives, answered from the engine's
+  /// knowledge of the component's class after the first time.
+  template <class T>
+  T* As() {
+    if constexpr (std::is_same_v<T, Component>) {
+      return this;
+    } else {
+      const ComponentClass* k = class_ ? class_ : FindClass();
+      const std::size_t i = engine_detail::LookupIndex<T>();
+      const signed char known = k && i < k->is.size() ? k->is[i] : 0;
+      if (known == 0) {
+        T* t = dynamic_cast<T*>(this);
+        if (k) Learn(i, t != nullptr);
+        return t;
+      }
+      if (known < 0) return nullptr;
+      if constexpr (requires(Component* c) { static_cast<T*>(c); })
+        return static_cast<T*>(this);
+      else
+        return dynamic_cast<T*>(this);  // an interface beside Component, or a virtual base
+    }
+  }
+  template <class T>
+  const T* As() const {
+    return const_cast<Component*>(this)->As<T>();
+  }
+
  private:
   friend class SceneObject;
   friend class Engine;
+  /// The engine's record of this component's class, or nullptr without an engine.
+  const ComponentClass* FindClass() const;
+  void Learn(std::size_t index, bool is) const;
   SceneObject* owner_ = nullptr;
+  mutable const ComponentClass* class_ = nullptr;
 };
 
 class Behaviour : public Component {
@@ -206,22 +260,29 @@ class SceneObject final : public EngineObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+      if (!c->IsDestroyPending())
+        if (T* t = c->template As<T>()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    AppendComponents(out);
     return out;
+  }
+  /// Adds this object's T components, in order, to `out`.
+  template <class T>
+  void AppendComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (!c->IsDestroyPending())
+        if (T* t = c->template As<T>()) out.push_back(t);
   }
   /// First T on this object or its descendants, depth first in sibling order. Objects inactive in
   /// the hierarchy are skipped unless `includeInactive`.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     T* found = nullptr;
-    VisitSubtree(includeInactive, [&](const SceneObject& o) {
+    Walk(includeInactive, [&](const SceneObject& o) {
       found = o.GetComponent<T>();
       return found == nullptr;
     });
@@ -230,8 +291,8 @@ class SceneObject final : public EngineObject {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
-    VisitSubtree(includeInactive, [&](const SceneObject& o) {
-      for (T* t : o.GetComponents<T>()) out.push_back(t);
+    Walk(includeInactive, [&](const SceneObject& o) {
+      o.AppendComponents(out);
       return true;
     });
     return out;
@@ -252,6 +313,16 @@ class SceneObject final : public EngineObject {
   /// Walks this object and its descendants depth first; `visit` returns false to stop.
   /// Returns false when stopped early.
   bool VisitSubtree(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
+  /// VisitSubtree for a visitor known where it is called (no std::function in between).
+  template <class Visit>
+  bool Walk(bool includeInactive, Visit&& visit) const {
+    if (IsDestroyPending()) return true;
+    if (!includeInactive && !ActiveInHierarchy()) return true;
+    if (!visit(*this)) return false;
+    for (Transform* c : transform_->children())
+      if (!c->gameObject()->Walk(includeInactive, visit)) return false;
+    return true;
+  }
 
  private:
   friend class Engine;
