@@ -25,7 +25,13 @@ Engine::Engine() {
 Engine::~Engine() {
   tasks_.clear();
   calls_.clear();
-  std::vector<SceneObject*> roots = roots_;
+  endedTasks_.clear();
+  for (Behaviour* b : behaviours_)
+    if (b) {
+      b->routines_.clear();
+      b->calls_.clear();
+    }
+  std::vector<SceneObject*> roots = Roots();
   for (SceneObject* o : roots) DestroyNow(o);
   FlushDestroyed();
   objects_.clear();
@@ -136,6 +142,7 @@ SceneObject* Engine::CreateObject(const std::string& name, int sceneId) {
   auto owned = std::make_unique<SceneObject>(name);
   SceneObject* o = owned.get();
   o->sceneId_ = sceneId < 0 ? activeScene_ : sceneId;
+  o->place_ = objects_.size();
   objects_.push_back(std::move(owned));
   roots_.push_back(o);
   return o;
@@ -215,19 +222,63 @@ void Engine::DestroyNow(SceneObject* object) {
     t->parent_ = nullptr;
     object->RefreshActiveInHierarchy();
   } else {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+    ForgetRoot(object);
   }
   for (SceneObject* o : subtree)
     for (auto& c : o->components())
-      if (auto* b = c->As<Behaviour>()) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-  // Delete deepest first so a parent outlives its children's destructors.
+      if (auto* b = c->As<Behaviour>(); b && b->place_ < behaviours_.size() && behaviours_[b->place_] == b) {
+        behaviours_[b->place_] = nullptr;
+        behaviourHoles_ = true;
+      }
+  // Delete deepest first so a parent outlives its children's destructors. The gaps they leave
+  // in objects_ close when the list is next read, so a scene's unload closes them once.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* o = *it;
     o->transform_->children_.clear();
-    auto found = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    if (found != objects_.end()) found->reset();
+    if (o->place_ < objects_.size() && objects_[o->place_].get() == o) {
+      objects_[o->place_].reset();
+      objectHoles_ = true;
+    }
   }
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+}
+
+void Engine::CloseObjectHoles() const {
+  objectHoles_ = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i]) continue;
+    if (kept != i) objects_[kept] = std::move(objects_[i]);
+    objects_[kept]->place_ = kept;
+    ++kept;
+  }
+  objects_.resize(kept);
+}
+
+std::vector<SceneObject*>& Engine::Roots() {
+  if (rootHoles_ > 0) {
+    std::erase(roots_, nullptr);
+    rootHoles_ = 0;
+  }
+  return roots_;
+}
+
+void Engine::ForgetRoot(SceneObject* root) {
+  const std::size_t n = roots_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (rootsHint_ + k) % n;
+    if (roots_[i] != root) continue;
+    roots_[i] = nullptr;
+    ++rootHoles_;
+    rootsHint_ = i;
+    return;
+  }
+}
+
+void Engine::CloseBehaviourHoles() {
+  if (!behaviourHoles_) return;
+  behaviourHoles_ = false;
+  std::erase(behaviours_, nullptr);
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->place_ = i;
 }
 
 void Engine::DestroyComponentNow(Component* component) {
@@ -240,7 +291,10 @@ void Engine::DestroyComponentNow(Component* component) {
     StopRoutines(b, nullptr);
     CancelDelayedCalls(b, nullptr);
     if (b->awoken_) b->OnDestroy();
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    if (b->place_ < behaviours_.size() && behaviours_[b->place_] == b) {
+      behaviours_[b->place_] = nullptr;
+      behaviourHoles_ = true;
+    }
   }
   auto& list = o->components_;
   auto it = std::find_if(list.begin(), list.end(), [component](const auto& p) { return p.get() == component; });
@@ -248,17 +302,16 @@ void Engine::DestroyComponentNow(Component* component) {
 }
 
 void Engine::FlushDestroyed() {
-  for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
-    if (!it->object) {
-      it = timedDestroy_.erase(it);
-    } else if (it->at <= time_.time + kTimeEpsilon) {
-      SceneObject* o = it->object.Get();
-      it = timedDestroy_.erase(it);
-      Destroy(o);
-    } else {
-      ++it;
-    }
-  }
+  // Due ones leave the list before any is destroyed, in the list's order.
+  std::vector<SceneObject*> due;
+  std::erase_if(timedDestroy_, [&](const TimedDestroy& d) {
+    SceneObject* o = d.object.Get();
+    if (!o) return true;
+    if (d.at > time_.time + kTimeEpsilon) return false;
+    due.push_back(o);
+    return true;
+  });
+  for (SceneObject* o : due) Destroy(o);
   // OnDestroy may destroy more; keep going until nothing is left.
   for (int pass = 0; pass < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++pass) {
     std::vector<Ref<Component>> comps;
@@ -270,13 +323,15 @@ void Engine::FlushDestroyed() {
     for (auto& ref : objs)
       if (SceneObject* o = ref.Get()) DestroyNow(o);
   }
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  CloseBehaviourHoles();
+  if (objectHoles_) CloseObjectHoles();
+  Roots();
 }
 
 std::vector<SceneObject*> Engine::RootObjects(int sceneId) const {
   std::vector<SceneObject*> out;
   for (SceneObject* o : roots_)
-    if (o->sceneId() == sceneId) out.push_back(o);
+    if (o && o->sceneId() == sceneId) out.push_back(o);
   return out;
 }
 
@@ -310,6 +365,7 @@ void Engine::Wake(Behaviour* b) {
 void Engine::ComponentAttached(Component* component) {
   auto* b = component->As<Behaviour>();
   if (!b) return;
+  b->place_ = behaviours_.size();
   behaviours_.push_back(b);
   if (component->gameObject()->ActiveInHierarchy()) Wake(b);
 }
@@ -374,7 +430,7 @@ void Engine::BehaviourEnabledChanged(Behaviour* b) {
 
 SceneObject* Engine::Find(const std::string& name) const {
   if (name.find('/') != std::string::npos) return FindPath(name);
-  for (auto& o : objects_)
+  for (auto& o : objects())
     if (!o->IsDestroyPending() && o->name == name && o->ActiveInHierarchy()) return o.get();
   return nullptr;
 }
@@ -383,7 +439,7 @@ SceneObject* Engine::FindPath(const std::string& path, bool includeInactive) con
   std::string first = path.substr(0, path.find('/'));
   std::string rest = path.size() > first.size() ? path.substr(first.size() + 1) : std::string();
   for (SceneObject* root : roots_) {
-    if (root->IsDestroyPending() || root->name != first) continue;
+    if (!root || root->IsDestroyPending() || root->name != first) continue;
     SceneObject* found = root;
     if (!rest.empty()) {
       Transform* t = root->transform()->Find(rest);
@@ -415,7 +471,9 @@ void Engine::UnloadScene(int sceneId) {
   for (EngineSystem* s : systems) s->SceneUnloaded(sceneId);
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [sceneId](const SceneInfo& s) { return s.id == sceneId; }),
                 scenes_.end());
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  CloseBehaviourHoles();
+  if (objectHoles_) CloseObjectHoles();
+  Roots();
 }
 
 void Engine::SetActiveScene(int sceneId) {
@@ -458,6 +516,7 @@ void Engine::StartRoutine(Behaviour* owner, const std::string& name, Routine rou
   task->leaf = task->root.handle_;
   RoutineTask* raw = task.get();
   tasks_.push_back(std::move(task));
+  owner->routines_.push_back(raw);
   Resume(raw);
 }
 
@@ -477,6 +536,21 @@ void Engine::Resume(RoutineTask* task) {
   }
   task->running = false;
   currentTask_ = previous;
+  if (task->finished) Ended(task);
+}
+
+void Engine::Ended(RoutineTask* task) {
+  if (task->ended) return;
+  task->ended = true;
+  endedTasks_.push_back(task);
+}
+
+void Engine::DropEndedFrames() {
+  std::erase_if(endedTasks_, [](RoutineTask* t) {
+    if (t->running) return false;
+    t->root = Routine();
+    return true;
+  });
 }
 
 void Engine::ResumeRoutines() {
@@ -486,6 +560,7 @@ void Engine::ResumeRoutines() {
     if (t->finished || t->stopped || t->running) continue;
     if (!t->owner) {
       t->stopped = true;
+      Ended(t);
       continue;
     }
     if (t->waitFrame >= time_.frameCount) continue;  // never in the frame it started waiting
@@ -502,21 +577,29 @@ void Engine::ResumeRoutines() {
 }
 
 void Engine::SweepRoutines() {
-  tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(),
-                              [](const auto& t) { return !t->running && (t->finished || t->stopped); }),
-               tasks_.end());
+  std::erase_if(endedTasks_, [](RoutineTask* t) { return !t->running; });  // their records go now
+  std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) {
+    if (t->running || !(t->finished || t->stopped)) return false;
+    if (Behaviour* owner = t->owner.Get()) std::erase(owner->routines_, t.get());
+    return true;
+  });
 }
 
 void Engine::StopRoutines(const Behaviour* owner, const std::string* name) {
-  for (auto& t : tasks_)
-    if (t->ownerId == owner && (!name || t->name == *name)) t->stopped = true;
+  if (!owner) return;
+  for (RoutineTask* t : owner->routines_)
+    if (!t->stopped && (!name || t->name == *name)) {
+      t->stopped = true;
+      Ended(t);
+    }
   // Frames of stopped routines that are not on the stack can go now.
-  if (!inFrame_ || currentTask_ == nullptr) SweepRoutines();
+  if (!inFrame_ || currentTask_ == nullptr) DropEndedFrames();
 }
 
 bool Engine::IsRoutineRunning(const Behaviour* owner, const std::string& name) const {
-  for (auto& t : tasks_)
-    if (t->ownerId == owner && t->name == name && !t->finished && !t->stopped) return true;
+  if (!owner) return false;
+  for (const RoutineTask* t : owner->routines_)
+    if (t->name == name && !t->finished && !t->stopped) return true;
   return false;
 }
 
@@ -538,6 +621,7 @@ void Engine::AddDelayedCall(Behaviour* owner, const std::string& name, float del
   c->addedFrame = time_.frameCount;
   c->sequence = ++callSequence_;
   c->call = std::move(call);
+  owner->calls_.push_back(c.get());
   calls_.push_back(std::move(c));
 }
 
@@ -558,16 +642,22 @@ void Engine::RunDelayedCalls() {
     auto call = c->call;  // the call may cancel itself
     if (call) call();
   }
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->cancelled; }), calls_.end());
+  std::erase_if(calls_, [](const std::unique_ptr<DelayedCall>& c) {
+    if (!c->cancelled) return false;
+    if (Behaviour* owner = c->owner.Get()) std::erase(owner->calls_, c.get());
+    return true;
+  });
 }
 
 void Engine::CancelDelayedCalls(const Behaviour* owner, const std::string* name) {
-  for (auto& c : calls_)
-    if (c->ownerId == owner && (!name || c->name == *name)) c->cancelled = true;
+  if (!owner) return;
+  for (DelayedCall* c : owner->calls_)
+    if (!name || c->name == *name) c->cancelled = true;
 }
 
 bool Engine::IsInvoking(const Behaviour* owner, const std::string& name) const {
-  for (auto& c : calls_)
-    if (c->ownerId == owner && c->name == name && !c->cancelled) return true;
+  if (!owner) return false;
+  for (const DelayedCall* c : owner->calls_)
+    if (c->name == name && !c->cancelled) return true;
   return false;
 }

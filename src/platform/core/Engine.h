@@ -96,7 +96,10 @@ class Engine {
   /// Destroys now, not at the end of the frame. For scene unloading and engine shutdown.
   void DestroyImmediate(SceneObject* object);
   /// Every live object in creation order (roots and children).
-  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const {
+    if (objectHoles_) CloseObjectHoles();
+    return objects_;
+  }
   /// Root objects of a scene in sibling order; sceneId 0 is the kept-across-loads set.
   std::vector<SceneObject*> RootObjects(int sceneId) const;
 
@@ -112,7 +115,7 @@ class Engine {
   SceneObject* FindPath(const std::string& path, bool includeInactive = false) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_) {
+    for (auto& o : objects()) {
       if (o->IsDestroyPending() || (!includeInactive && !o->ActiveInHierarchy())) continue;
       if (T* t = o->GetComponent<T>()) return t;
     }
@@ -121,7 +124,7 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
+    for (auto& o : objects()) {
       if (o->IsDestroyPending() || (!includeInactive && !o->ActiveInHierarchy())) continue;
       o->AppendComponents(out);
     }
@@ -229,12 +232,28 @@ class Engine {
   void DestroyNow(SceneObject* object);
   void DestroyComponentNow(Component* component);
   void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
+  /// Closes the gaps destroyed objects left in objects_, renumbering the rest: once per batch
+  /// of destruction, not once per object.
+  void CloseObjectHoles() const;
+  /// The root objects in sibling order, with the gaps destroyed roots left closed.
+  std::vector<SceneObject*>& Roots();
+  void ForgetRoot(SceneObject* root);
+  void CloseBehaviourHoles();
+  /// Frees the frames of routines that ended or were stopped and are not on the stack; their
+  /// records leave the list at the end of the frame.
+  void DropEndedFrames();
+  void Ended(RoutineTask* task);
   void Resume(RoutineTask* task);
 
   TimeState time_;
-  std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<SceneObject*> roots_;  // sibling order of root objects (per scene by sceneId filter)
-  std::vector<Behaviour*> behaviours_;
+  mutable std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null where destroyed
+  mutable bool objectHoles_ = false;
+  std::vector<SceneObject*> roots_;  // sibling order of root objects (per scene by sceneId filter); null where destroyed
+  std::size_t rootHoles_ = 0;
+  std::size_t rootsHint_ = 0;  // where the last destroyed root was: a scene's unload takes them in order
+  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  bool behaviourHoles_ = false;
+  std::vector<RoutineTask*> endedTasks_;  // finished or stopped, frame not yet freed
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<Ref<Behaviour>> pendingWake_;
   int constructionDepth_ = 0;

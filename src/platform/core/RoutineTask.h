@@ -24,6 +24,7 @@ struct RoutineTask {
   bool finished = false;
   bool stopped = false;
   bool running = false;
+  bool ended = false;  // finished or stopped, and listed for its frame to be freed
 };
 
 struct DelayedCall {

@@ -228,7 +228,7 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
     return;
   }
-  auto& roots = Engine::Get().roots_;
+  auto& roots = Engine::Get().Roots();
   roots.erase(std::find(roots.begin(), roots.end(), gameObject()));
   // Insert before the index-th root of the same scene.
   int seen = 0;
@@ -259,8 +259,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
   } else {
-    auto& roots = engine.roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
+    // From the back: an object made a moment ago and put under its parent is the newest root.
+    auto& roots = engine.Roots();
+    if (auto it = std::find(roots.rbegin(), roots.rend(), self); it != roots.rend()) roots.erase(std::next(it).base());
   }
   parent_ = newParent;
   if (parent_) {

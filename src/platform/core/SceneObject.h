@@ -19,6 +19,8 @@
 class SceneObject;
 class Transform;
 class Engine;
+struct RoutineTask;
+struct DelayedCall;
 
 namespace engine_detail {
 /// The next free number among the types components are looked up by.
@@ -125,6 +127,11 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  // Kept by the engine so that stopping or destroying one behaviour costs what it owns, not a
+  // walk of every behaviour, routine and delayed call there is.
+  std::size_t place_ = 0;  // index in the engine's list of behaviours
+  std::vector<RoutineTask*> routines_;  // started and not yet swept
+  std::vector<DelayedCall*> calls_;     // added and not yet run or dropped
 };
 
 /// Told when an object's world placement, layer or life may have changed: the first change after
@@ -333,6 +340,7 @@ class SceneObject final : public EngineObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   int sceneId_ = 0;
+  std::size_t place_ = static_cast<std::size_t>(-1);  // index in the engine's list of objects
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -207,3 +207,53 @@ TEST(EngineServiceTest, EachEngineStartsWithItsOwnServicesAndOutlivesItsObjects)
   second.DropService<Counter>();
   EXPECT_EQ(second.FindService<Counter>(), nullptr);
 }
+
+namespace {
+/// Sleeps in a routine and on a delayed call; when destroyed, says which other roots it still finds.
+class Sentry : public Behaviour {
+ public:
+  std::string next;  // the root destroyed after this one's
+  int woke = 0;
+  Routine Sleep() {
+    for (;;) {
+      co_await Wait(0.05f);
+      ++woke;
+    }
+  }
+  void Start() override {
+    StartRoutine("sleep", Sleep());
+    Invoke("late", 0.5f, [this] { ++woke; });
+  }
+  void OnDestroy() override {
+    g_calls->push_back(gameObject()->name + (IsRoutineRunning("sleep") ? " running" : " stopped") +
+                       (next.empty() || Engine::Get().Find(next) ? "" : ", lost " + next));
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, UnloadingASceneTakesItsRootsInOrderAndLeavesTheRestAsTheyWere) {
+  SceneObject* before = engine->CreateObject("Before", 0);
+  const int scene = engine->CreateScene("Field", 1);
+  std::vector<Ref<Sentry>> sentries;
+  for (int r = 0; r < 3; ++r) {
+    SceneObject* root = engine->CreateObject("Root" + std::to_string(r), scene);
+    for (int c = 0; c < 2; ++c) engine->CreateObject("Part", scene)->transform()->SetParent(root->transform(), false);
+    Sentry* s = root->transform()->GetChild(1)->gameObject()->AddComponent<Sentry>();
+    if (r < 2) s->next = "Root" + std::to_string(r + 1);
+    sentries.emplace_back(s);
+  }
+  SceneObject* after = engine->CreateObject("After", 0);
+  engine->Step();
+  engine->UnloadScene(scene);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Part stopped", "Part stopped", "Part stopped"}))
+      << "each sentry's routine stops before its OnDestroy, and the roots after it are still found";
+  for (auto& s : sentries) EXPECT_FALSE(s);
+  EXPECT_EQ(engine->RunningRoutineCount(), 0);
+  SceneObject* later = engine->CreateObject("Later", 0);
+  std::vector<SceneObject*> left;
+  for (auto& o : engine->objects()) left.push_back(o.get());
+  EXPECT_EQ(left, (std::vector<SceneObject*>{before, after, later}));
+  EXPECT_EQ(engine->RootObjects(0), (std::vector<SceneObject*>{before, after, later}));
+  EXPECT_EQ(engine->Find("Later"), later);
+  engine->RunSeconds(1);  // no routine or call of the unloaded scene wakes
+}
