@@ -63,6 +63,32 @@ constexpr Stance kStances[kStateCount] = {
     {0, 0, 0, 6, 0, 5, {0.02f, 0.24f, 0.2f}, {70, -10, 80}, 0},        // dead: slack
 };
 
+/// The stance the blend weights make, and the weights normalised by `total`.
+Stance Blend(const std::array<float, kStateCount>& weight, float total) {
+  Stance st{};
+  for (int s = 0; s < kStateCount; ++s) {
+    const float w = weight[static_cast<size_t>(s)] / total;
+    if (w <= 0) continue;
+    const Stance& k = kStances[s];
+    st.lean += k.lean * w;
+    st.gait += k.gait * w;
+    st.knee += k.knee * w;
+    st.crouch += k.crouch * w;
+    st.stagger += k.stagger * w;
+    st.spread += k.spread * w;
+    st.rifle += k.rifle * w;
+    st.rifleTurn += k.rifleTurn * w;
+    st.leftToMag += k.leftToMag * w;
+  }
+  return st;
+}
+
+float Total(const std::array<float, kStateCount>& weight) {
+  float total = 0;
+  for (float w : weight) total += w;
+  return total;
+}
+
 Quat FromTo(Vec3 a, Vec3 b) {
   const float d = glm::dot(a, b);
   if (d < -0.9999f) return Math::AngleAxis(180, std::abs(a.x) < 0.9f ? Math::Right : Math::Up);
@@ -112,20 +138,38 @@ void SoldierPose::Bind() {
     if (Transform* t = body->Find(PartName(static_cast<Part>(p)))) parts_[static_cast<size_t>(p)] = t->gameObject()->GetComponent<MeshRenderer>();
 }
 
-void SoldierPose::LateUpdate() { Advance(Time::deltaTime()); }
+void SoldierPose::LateUpdate() {
+  Bind();
+  Track(std::max(0.0f, Time::deltaTime()));
+  if (stale_) return;
+  stale_ = true;
+  DrawnState::MarkStale(this, this);
+}
 
 void SoldierPose::Advance(float dt) {
   Bind();
-  Compute(std::max(0.0f, dt));
-  Write();
+  Track(std::max(0.0f, dt));
+  stale_ = true;
+  Settle();
 }
 
-void SoldierPose::Compute(float dt) {
+void SoldierPose::WriteDrawnState() { Settle(); }
+
+void SoldierPose::Settle() const {
+  if (!stale_) return;
+  auto* self = const_cast<SoldierPose*>(this);
+  self->Pose();
+  self->Write();
+  self->stale_ = false;
+}
+
+void SoldierPose::Track(float dt) {
   static_assert(std::tuple_size_v<decltype(weight_)> == kStateCount, "one blend weight per state");
   clock_ += dt;
   const Animator* animator = animator_.Get();
   const NpcHealth* health = health_.Get();
   const bool dead = health && health->dead();
+  dead_ = dead;
 
   // What the soldier is doing; the rifle stays up a moment after a shot so a burst does not bob.
   int state = animator ? animator->GetInteger("AnimState") : 0;
@@ -160,23 +204,47 @@ void SoldierPose::Compute(float dt) {
     weight_.fill(0);
     weight_[static_cast<size_t>(state)] = total = 1;
   }
-  Stance st{};
-  for (int s = 0; s < kStateCount; ++s) {
-    const float w = weight_[static_cast<size_t>(s)] / total;
-    if (w <= 0) continue;
-    const Stance& k = kStances[s];
-    st.lean += k.lean * w;
-    st.gait += k.gait * w;
-    st.knee += k.knee * w;
-    st.crouch += k.crouch * w;
-    st.stagger += k.stagger * w;
-    st.spread += k.spread * w;
-    st.rifle += k.rifle * w;
-    st.rifleTurn += k.rifleTurn * w;
-    st.leftToMag += k.leftToMag * w;
+  {
+    const float wWalk = weight_[kWalk] / total, wRun = weight_[kRun] / total;
+    if (!dead) gaitPhase_ = std::fmod(gaitPhase_ + kTau * (walkRate * wWalk + runRate * wRun) * dt, kTau);
   }
+
+  // The fall: the whole body tips over its feet, away from the killing shot, and lies on its back
+  // or side. It ignores how the soldier's own transform moves once dead, so it always ends on the
+  // ground where the soldier stood. Kept up here, not when drawn, since it reads where the
+  // soldier is at this step.
+  if (dead) {
+    const Mat4& modelWorld = transform()->LocalToWorld();
+    if (!falling_) {
+      falling_ = true;
+      deathWorld_ = modelWorld;
+      feet_ = Vec3(modelWorld * Vec4(0, kGround, 0, 1));
+      Vec3 away = health->killingHit().direction;
+      away.y = 0;
+      if (Math::Magnitude(away) < 1e-4f) {
+        away = -Vec3(modelWorld * Vec4(0, 0, 1, 0));
+        away.y = 0;
+      }
+      away = Math::Magnitude(away) > 1e-4f ? Math::Normalized(away) : -Math::Forward;
+      fallAxis_ = glm::cross(Math::Up, away);
+    }
+    fallClock_ += dt;
+    const float k = fallTime > 0 ? Math::Clamp01(fallClock_ / fallTime) : 1.0f;
+    fallen_ = k;
+    const float tip = k * k;  // slow to start, fast at the end, like a body going over
+    const Mat4 world = glm::translate(Mat4(1), feet_ + Math::Up * (0.15f * tip)) *
+                       glm::mat4_cast(Math::AngleAxis(88.0f * tip, fallAxis_)) *
+                       glm::translate(Mat4(1), -feet_) * deathWorld_;
+    fallLocal_ = glm::inverse(modelWorld) * world;
+  }
+}
+
+void SoldierPose::Pose() {
+  // Everything here follows from what Track keeps: the same numbers whenever it runs.
+  const bool dead = dead_;
+  const float total = Total(weight_);
+  const Stance st = Blend(weight_, total);
   const float wWalk = weight_[kWalk] / total, wRun = weight_[kRun] / total;
-  if (!dead) gaitPhase_ = std::fmod(gaitPhase_ + kTau * (walkRate * wWalk + runRate * wRun) * dt, kTau);
   const float swing = std::sin(gaitPhase_);
   const float swingCos = std::cos(gaitPhase_);
   const float breathe = dead ? 0.0f : std::sin(clock_ * kTau * 0.28f);
@@ -244,34 +312,6 @@ void SoldierPose::Compute(float dt) {
   };
   arm(-1, leftGrip, UpperArmL, ForearmL, HandL);
   arm(1, kRightGrip, UpperArmR, ForearmR, HandR);
-
-  // The fall: the whole body tips over its feet, away from the killing shot, and lies on its back
-  // or side. It ignores how the soldier's own transform moves once dead, so it always ends on the
-  // ground where the soldier stood.
-  if (dead) {
-    const Mat4& modelWorld = transform()->LocalToWorld();
-    if (!falling_) {
-      falling_ = true;
-      deathWorld_ = modelWorld;
-      feet_ = Vec3(modelWorld * Vec4(0, kGround, 0, 1));
-      Vec3 away = health->killingHit().direction;
-      away.y = 0;
-      if (Math::Magnitude(away) < 1e-4f) {
-        away = -Vec3(modelWorld * Vec4(0, 0, 1, 0));
-        away.y = 0;
-      }
-      away = Math::Magnitude(away) > 1e-4f ? Math::Normalized(away) : -Math::Forward;
-      fallAxis_ = glm::cross(Math::Up, away);
-    }
-    fallClock_ += dt;
-    const float k = fallTime > 0 ? Math::Clamp01(fallClock_ / fallTime) : 1.0f;
-    fallen_ = k;
-    const float tip = k * k;  // slow to start, fast at the end, like a body going over
-    const Mat4 world = glm::translate(Mat4(1), feet_ + Math::Up * (0.15f * tip)) *
-                       glm::mat4_cast(Math::AngleAxis(88.0f * tip, fallAxis_)) *
-                       glm::translate(Mat4(1), -feet_) * deathWorld_;
-    fallLocal_ = glm::inverse(modelWorld) * world;
-  }
 }
 
 void SoldierPose::Write() {
@@ -293,16 +333,27 @@ void SoldierPose::Write() {
   }
 }
 
-Vec3 SoldierPose::PartPosition(Part part) const { return pose_[static_cast<size_t>(part)].position; }
-Quat SoldierPose::PartRotation(Part part) const { return pose_[static_cast<size_t>(part)].rotation; }
-MeshRenderer* SoldierPose::PartRenderer(Part part) const { return parts_[static_cast<size_t>(part)].Get(); }
+Vec3 SoldierPose::PartPosition(Part part) const {
+  Settle();
+  return pose_[static_cast<size_t>(part)].position;
+}
+Quat SoldierPose::PartRotation(Part part) const {
+  Settle();
+  return pose_[static_cast<size_t>(part)].rotation;
+}
+MeshRenderer* SoldierPose::PartRenderer(Part part) const {
+  Settle();
+  return parts_[static_cast<size_t>(part)].Get();
+}
 
 Vec3 SoldierPose::MuzzlePoint() const {
+  Settle();
   const Mat4 local = falling_ ? fallLocal_ : Mat4(1);
   return Vec3(transform()->LocalToWorld() * local * Vec4(muzzle_.position, 1));
 }
 
 Vec3 SoldierPose::MuzzleForward() const {
+  Settle();
   const Mat4 local = falling_ ? fallLocal_ : Mat4(1);
   return Math::Normalized(Vec3(transform()->LocalToWorld() * local * Vec4(muzzle_.rotation * Math::Forward, 0)));
 }

@@ -3,11 +3,14 @@
 // gun) and laid on the ground when the soldier dies. It only moves the drawn shapes (the offsets and
 // turns of the MeshRenderers under its "Body" child); it never moves a transform, so hit zones,
 // the muzzle the gun fires from and everything the agent and the navigation read stay where they are.
-// It uses no random numbers: a pose follows from game time and the animator alone.
+// It uses no random numbers: a pose follows from game time and the animator alone. Each step keeps
+// up the clocks and blends; the parts are written from them only when someone looks (a frame is
+// drawn, the muzzle or a part is asked for, the scene is read whole), with the same numbers.
 #pragma once
 
 #include <array>
 
+#include "platform/core/DrawnState.h"
 #include "platform/core/Engine.h"
 
 class Animator;
@@ -15,7 +18,7 @@ class MeshRenderer;
 class NpcGun;
 class NpcHealth;
 
-class SoldierPose : public Behaviour {
+class SoldierPose : public Behaviour, public DrawnState::Writer {
  public:
   /// Seconds a change of pose takes.
   float blendTime = 0.15f;
@@ -38,9 +41,11 @@ class SoldierPose : public Behaviour {
   void Start() override;
   void LateUpdate() override;
 
-  /// Advances the pose by `dt` seconds of game time and writes it to the drawn parts. LateUpdate
-  /// calls it every frame; tests call it to step a pose on its own.
+  /// Advances the pose by `dt` seconds of game time and writes it to the drawn parts at once.
+  /// Tests call it to step a pose on its own; LateUpdate advances the same way and leaves the
+  /// writing to the next look.
   void Advance(float dt);
+  void WriteDrawnState() override;
 
   /// Where the drawn rifle's barrel ends, in world space (tracers and flashes start there).
   Vec3 MuzzlePoint() const;
@@ -65,10 +70,17 @@ class SoldierPose : public Behaviour {
     float length = 0;  // a stretched limb's drawn length; 0 keeps the template's size
   };
   void Bind();
-  void Compute(float dt);
+  /// What carries over from step to step: clocks, blend weights, shots seen, the fall.
+  void Track(float dt);
+  /// The parts' poses from what Track keeps.
+  void Pose();
   void Write();
+  /// Poses and writes the parts if a step came since they were last written.
+  void Settle() const;
 
   bool bound_ = false;
+  bool stale_ = false;  // a step came since the parts were last written
+  bool dead_ = false;   // as the last step saw it
   std::array<Ref<MeshRenderer>, PartCount> parts_{};
   std::array<Joint, PartCount> pose_{};
   Ref<Animator> animator_;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/Assets.h"
+#include "platform/core/DrawnState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/AdScreen.h"
@@ -185,6 +186,7 @@ FrameStats DrawSceneFrame(Renderer& renderer, int width, int height, uint32_t ta
   height = std::max(1, height);
   renderer.BeginFrame(width, height, target);
   if (Engine::Exists()) {
+    DrawnState::Settle();  // drawn parts written only when looked at are looked at now
     if (const Camera* camera = Camera::main()) {
       renderer.SetCamera(camera->View(float(width) / float(height)));
       renderer.SetLighting(LightingOfScene());

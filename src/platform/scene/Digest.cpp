@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/DrawnState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Hash.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -10,6 +11,7 @@
 std::string SceneStateText() {
   std::string out;
   Engine& engine = Engine::Get();
+  DrawnState::Settle();  // the scene as an eager writer of drawn parts would have left it
   char buf[256];
   for (auto& o : engine.objects()) {
     if (o->IsDestroyPending()) continue;

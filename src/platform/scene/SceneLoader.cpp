@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/DrawnState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
@@ -459,7 +460,10 @@ Json SceneLoader::Serialize(const SceneObject* object) {
     const SceneObject* previous = g_writeRoot;
     ~WriteRootScope() { g_writeRoot = previous; }
   } scope;
-  if (!g_writeRoot) g_writeRoot = object;
+  if (!g_writeRoot) {
+    g_writeRoot = object;
+    DrawnState::Settle();  // a copy takes the drawn parts as they look now
+  }
   Json j;
   j["name"] = object->name;
   if (!object->tag.empty()) j["tag"] = object->tag;
