@@ -91,7 +91,9 @@ int RunWindow(const Options& opt, Engine& engine, TapeStart* record) {
     if (limit >= 0 && engine.time().unscaledTime >= limit - step / 2) break;
   }
   Recording::End();
-  std::printf("window frames=%lld longest_frame_ms=%.1f at_frame=%lld\n", static_cast<long long>(frames),
-              longestFrame * 1000.0, static_cast<long long>(longestAt));
+  const TextCounters& text = window.renderer().TextWork();
+  std::printf("window frames=%lld longest_frame_ms=%.1f at_frame=%lld texts_rasterised=%lld text_atlas_emptied=%lld\n",
+              static_cast<long long>(frames), longestFrame * 1000.0, static_cast<long long>(longestAt),
+              static_cast<long long>(text.rasterised), static_cast<long long>(text.atlasEmptied));
   return 0;
 }

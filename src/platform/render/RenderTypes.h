@@ -65,5 +65,12 @@ struct FrameStats {
   int meshInstances = 0;
 };
 
+/// What drawing text has cost so far: each rasterisation is a font render and an upload, and each
+/// emptying of the shared text texture makes every text on screen be rasterised again.
+struct TextCounters {
+  int64_t rasterised = 0;
+  int64_t atlasEmptied = 0;
+};
+
 /// Opaque handle to a texture the renderer owns; 0 is "none" (draws as plain white).
 using TextureId = uint32_t;

@@ -22,6 +22,8 @@ void Renderer::Impl::Release() {
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.gl);
   textures.clear();
   glDeleteTextures(1, &white);
+  glDeleteFramebuffers(1, &atlasFbo);
+  atlasFbo = 0;
   glDeleteTextures(1, &atlas.gl);
   atlas.gl = 0;
   for (auto& [id, t] : targets) {
@@ -178,7 +180,10 @@ void Renderer::BeginFrame(int width, int height, uint32_t target) {
   r.frameHeight = std::max(1, height);
   r.frameTarget = target;
   // A full atlas is emptied between frames, never during one (its texts are already placed).
-  if (r.atlas.full) r.EmptyAtlas();
+  if (r.atlas.full) {
+    r.EmptyAtlas();
+    ++r.textWork.atlasEmptied;
+  }
   // The batches stay, emptied, so a frame like the last one allocates nothing for them.
   for (auto& [key, list] : r.batches) list.clear();
   r.uiVertices.clear();

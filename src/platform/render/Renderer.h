@@ -66,8 +66,16 @@ class Renderer {
   /// Text placed in `rect` by `align`; `wrap` breaks lines to the rect's width.
   void DrawText(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
                 TextAlign align = TextAlign::UpperLeft, bool wrap = true, bool bold = false);
+  /// Text whose size changes from frame to frame (a label in the world, sized by its distance):
+  /// made at the nearest of a few fixed sizes at or above `pixelSize` and drawn scaled down to it
+  /// (by at most a fifth), so a label walking away is not a new picture every frame. Otherwise as
+  /// DrawText.
+  void DrawScaledText(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
+                      TextAlign align = TextAlign::UpperLeft, bool wrap = true, bool bold = false);
   /// Size in pixels DrawText would cover (before placement).
   glm::vec2 MeasureText(std::string_view utf8, float pixelSize, float wrapWidth = 0, bool bold = false);
+  /// Texts turned into pictures and times the shared text texture was emptied, since Init.
+  const TextCounters& TextWork() const;
 
   // ---- textures ----
 

@@ -131,6 +131,16 @@ inline uint8_t ToByte(float v) {
   return static_cast<uint8_t>(std::lround(std::min(v, 1.0f) * 255.0f));
 }
 
+/// The size a text of `pixelSize` pixels is made at when it is drawn scaled: every size up to 12,
+/// then steps of a fourth root of two, so one is never more than a fifth larger than wanted.
+inline int TextStep(float pixelSize) {
+  static constexpr int steps[] = {1,  2,  3,  4,  5,   6,   7,   8,   9,   10,  11,  12,  14,  17,  20, 24,
+                                  29, 34, 40, 48, 57,  68,  81,  96,  114, 136, 161, 192, 228, 272, 323, 384};
+  for (int s : steps)
+    if (static_cast<float>(s) >= pixelSize) return s;
+  return 400;
+}
+
 inline constexpr uint64_t TextKeepFrames = 120;
 inline constexpr size_t TextCacheLimit = 1024;
 inline constexpr size_t CapsuleMeshLimit = 64;
@@ -161,6 +171,8 @@ struct Renderer::Impl {
   TextRaster text;
   std::unordered_map<std::string, gl_render::CachedText> textCache;
   gl_render::TextAtlas atlas;
+  GLuint atlasFbo = 0;  // the atlas as a target, so emptying it is a clear on the GPU
+  TextCounters textWork;
 
   // The frame being described.
   bool inFrame = false;
@@ -194,6 +206,8 @@ struct Renderer::Impl {
   void TrimTextCache();
   void MakeAtlas();
   void EmptyAtlas();
+  void Text(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color, TextAlign align,
+            bool wrap, bool bold, bool stepped);
   void DrawScene();
   void DrawUi();
 };

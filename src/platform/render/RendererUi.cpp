@@ -13,16 +13,43 @@ void Renderer::Impl::MakeAtlas() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextAtlas::Size, TextAtlas::Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &atlasFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, atlasFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas.gl, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &atlasFbo);
+    atlasFbo = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   EmptyAtlas();
 }
 
 void Renderer::Impl::EmptyAtlas() {
-  const std::vector<uint8_t> clear(static_cast<size_t>(TextAtlas::Size) * TextAtlas::Size * 4, 0);
+  // The clear texels between texts must be clear again, since filtering reads them. A clear on
+  // the GPU does it without a picture of zeros: uploading 4 MB of them stalled the frame.
+  if (atlasFbo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, atlasFbo);
+    glViewport(0, 0, TextAtlas::Size, TextAtlas::Size);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  } else {
+    // A driver that cannot draw into the atlas: cleared a band at a time from a small block.
+    static constexpr int Band = 16;
+    const std::vector<uint8_t> clear(static_cast<size_t>(TextAtlas::Size) * Band * 4, 0);
+    glBindTexture(GL_TEXTURE_2D, atlas.gl);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < TextAtlas::Size; y += Band)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, TextAtlas::Size, Band, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  }
+  uint8_t white[TextAtlas::White * TextAtlas::White * 4];
+  std::fill(std::begin(white), std::end(white), uint8_t{255});
   glBindTexture(GL_TEXTURE_2D, atlas.gl);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextAtlas::Size, TextAtlas::Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-  const std::vector<uint8_t> white(TextAtlas::White * TextAtlas::White * 4, 255);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextAtlas::White, TextAtlas::White, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextAtlas::White, TextAtlas::White, GL_RGBA, GL_UNSIGNED_BYTE, white);
   atlas.Empty();
   for (auto it = textCache.begin(); it != textCache.end();) {
     if (it->second.inAtlas) it = textCache.erase(it);
@@ -59,9 +86,14 @@ void Renderer::Impl::Quad(GLuint texture, float x0, float y0, float x1, float y1
 
 void Renderer::Impl::TrimTextCache() {
   if (frameNumber % 60 != 0 && textCache.size() <= TextCacheLimit) return;
+  // A text in the atlas keeps its place there until the atlas is emptied, used or not: dropping
+  // it would only make it be made again, into new space, when it shows again. Too many texts
+  // empty the atlas before the next frame.
+  const bool tooMany = textCache.size() > TextCacheLimit * 2;
+  if (tooMany) atlas.full = true;
   for (auto it = textCache.begin(); it != textCache.end();) {
     bool stale = frameNumber - it->second.lastUsed > TextKeepFrames;
-    if (stale || textCache.size() > TextCacheLimit * 2) {
+    if (!it->second.inAtlas && (stale || tooMany)) {
       DropTexture(it->second.texture);
       it = textCache.erase(it);
     } else {
@@ -182,24 +214,56 @@ void Renderer::DrawImage(TextureId texture, const ScreenRect& rect, glm::vec4 co
 
 void Renderer::DrawText(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
                         TextAlign align, bool wrap, bool bold) {
-  Impl& r = *impl;
-  if (!r.inFrame || !r.ready || utf8.empty() || color.a <= 0 || !r.text.IsOpen()) return;
+  impl->Text(utf8, pixelSize, rect, color, align, wrap, bold, false);
+}
+
+void Renderer::DrawScaledText(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
+                              TextAlign align, bool wrap, bool bold) {
+  impl->Text(utf8, pixelSize, rect, color, align, wrap, bold, true);
+}
+
+void Renderer::Impl::Text(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
+                          TextAlign align, bool wrap, bool bold, bool stepped) {
+  if (!inFrame || !ready || utf8.empty() || color.a <= 0 || !text.IsOpen()) return;
   if (!std::isfinite(pixelSize)) return;
-  int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
-  int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(rect.width))) : 0;
+  // `scale` maps the picture's pixels to the screen's: 1, or a little under 1 for a stepped size.
+  int px = 0;
+  float scale = 1;
+  if (stepped) {
+    const float wanted = std::clamp(pixelSize, 1.0f, 400.0f);
+    px = TextStep(wanted);
+    scale = wanted / static_cast<float>(px);
+  } else {
+    px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
+  }
+  int wrapWidth = 0;
+  if (wrap && !stepped) {
+    wrapWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
+  } else if (wrap) {
+    // A stepped text wraps at the width its picture is made at. One line that fits is made
+    // unwrapped, so that a rectangle changing width does not make it a new picture each frame.
+    const int width = std::max(1, static_cast<int>(std::lround(std::min(rect.width / scale, 1e6f))));
+    const bool oneLine = utf8.find('\n') == std::string_view::npos;
+    if (!oneLine || text.Measure(utf8, px, 0, bold).x > width) wrapWidth = width;
+  }
   std::string key;
   key.reserve(utf8.size() + 24);
   key.append(utf8);
   key += '\x1f';
   key += std::to_string(px) + ',' + std::to_string(wrapWidth) + ',' + std::to_string(static_cast<int>(align) % 3) + (bold ? "b" : "");
-  auto it = r.textCache.find(key);
-  if (it == r.textCache.end()) {
+  auto it = textCache.find(key);
+  if (it == textCache.end()) {
     CachedText entry;
-    if (auto picture = r.text.Rasterize(utf8, px, wrapWidth, align, bold)) {
+    if (auto picture = text.Rasterize(utf8, px, wrapWidth, align, bold)) {
+      ++textWork.rasterised;
       entry.size = {picture->width, picture->height};
       glm::ivec2 at;
-      if (r.atlas.gl && r.atlas.Place(picture->width, picture->height, at)) {
-        glBindTexture(GL_TEXTURE_2D, r.atlas.gl);
+      // A stepped text seen close up is a large picture, made again at each step as it nears;
+      // in the atlas a few of those would fill it, so they get textures of their own, freed
+      // when unused.
+      const bool large = stepped && picture->width * picture->height > TextAtlas::Size * TextAtlas::Size / 64;
+      if (atlas.gl && !large && atlas.Place(picture->width, picture->height, at)) {
+        glBindTexture(GL_TEXTURE_2D, atlas.gl);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, at.x, at.y, picture->width, picture->height, GL_RGBA, GL_UNSIGNED_BYTE,
                         picture->rgba.data());
@@ -207,23 +271,25 @@ void Renderer::DrawText(std::string_view utf8, float pixelSize, const ScreenRect
         entry.inAtlas = true;
         entry.uv = {at.x / size, at.y / size, (at.x + picture->width) / size, (at.y + picture->height) / size};
       } else {
-        entry.texture = r.AddTexture(*picture, false);
+        entry.texture = AddTexture(*picture, false);
       }
     }
-    it = r.textCache.emplace(std::move(key), entry).first;
+    it = textCache.emplace(std::move(key), entry).first;
   }
-  it->second.lastUsed = r.frameNumber;
+  it->second.lastUsed = frameNumber;
   if (it->second.texture == 0 && !it->second.inAtlas) return;
-  const float w = static_cast<float>(it->second.size.x), h = static_cast<float>(it->second.size.y);
+  const float w = static_cast<float>(it->second.size.x) * scale, h = static_cast<float>(it->second.size.y) * scale;
   const int column = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
   float x = rect.x + (column == 0 ? 0 : column == 1 ? (rect.width - w) * 0.5f : rect.width - w);
   float y = rect.y + (row == 0 ? 0 : row == 1 ? (rect.height - h) * 0.5f : rect.height - h);
   x = std::round(x);
   y = std::round(y);
   const glm::vec4 uv = it->second.uv;
-  r.Quad(it->second.inAtlas ? r.atlas.gl : r.GlTexture(it->second.texture), x, y, x + w, y + h, uv.x, uv.y, uv.z, uv.w,
-         color);
+  Quad(it->second.inAtlas ? atlas.gl : GlTexture(it->second.texture), x, y, x + w, y + h, uv.x, uv.y, uv.z, uv.w,
+       color);
 }
+
+const TextCounters& Renderer::TextWork() const { return impl->textWork; }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, float wrapWidth, bool bold) {
   if (!std::isfinite(pixelSize) || !std::isfinite(wrapWidth)) return {0, 0};

@@ -85,8 +85,9 @@ ScreenRect Fit(const ScreenRect& r, float aspect) {
 }
 
 // Draws the graphics of one UI object. `toScreen` maps the node's canvas rectangle to pixels.
+// `inWorld`: a world-space canvas, whose texts change size with the distance every frame.
 template <class ToScreen>
-void DrawNode(Renderer& r, const UiNode& node, const ToScreen& toScreen) {
+void DrawNode(Renderer& r, const UiNode& node, const ToScreen& toScreen, bool inWorld = false) {
   const float alpha = node.group.alpha;
   if (alpha <= 0) return;
   const UiRect cr = node.canvasRect;
@@ -125,14 +126,15 @@ void DrawNode(Renderer& r, const UiNode& node, const ToScreen& toScreen) {
       if (px < 2) continue;
       glm::vec4 c = Rgba(text->color);
       c.a *= alpha;
+      auto draw = inWorld ? &Renderer::DrawScaledText : &Renderer::DrawText;
       if (text->shadow) {
         const float d = std::max(1.0f, px / 18.0f);
         ScreenRect shadow = rect;
         shadow.x += d;
         shadow.y += d;
-        r.DrawText(text->text, px, shadow, {0, 0, 0, 0.6f * c.a}, ToAlign(text->alignment), text->wrap, text->bold);
+        (r.*draw)(text->text, px, shadow, {0, 0, 0, 0.6f * c.a}, ToAlign(text->alignment), text->wrap, text->bold);
       }
-      r.DrawText(text->text, px, rect, c, ToAlign(text->alignment), text->wrap, text->bold);
+      (r.*draw)(text->text, px, rect, c, ToAlign(text->alignment), text->wrap, text->bold);
     }
   }
 }
@@ -165,7 +167,7 @@ void DrawWorldCanvases(Renderer& r, const Camera& camera, int width, int height)
     UiTree::Walk(*canvas, [&](const UiNode& node) {
       UiNode scaled = node;
       scaled.pixelScale = node.layout.inner.scale * scale;
-      DrawNode(r, scaled, toScreen);
+      DrawNode(r, scaled, toScreen, true);
     });
   }
 }

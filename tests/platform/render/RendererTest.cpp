@@ -128,16 +128,19 @@ TEST_F(RendererTest, SeeThroughMeshesShowTheSkyBehindThemAndSolidOnesHideIt) {
 
 TEST_F(RendererTest, LabelsLookTheSameWhenTheTextAtlasFillsAndIsEmptied) {
   // A panel with a label, and before or after it texts enough to fill the texts' shared texture
-  // (drawn off the picture, so only the label shows).
+  // (drawn off the picture, so only the label shows): solid blocks, which would bleed into the
+  // label's edges from texels left over.
   auto frame = [&](int before, int after, int series) {
     Begin();
     auto many = [&](int n) {
       for (int i = 0; i < n; ++i)
-        R().DrawText("text number " + std::to_string(series * 1000 + i), 40, {2000, 0, 1000, 100}, {1, 1, 1, 1});
+        R().DrawText("\u2588\u2588\u2588 " + std::to_string(series * 1000 + i), 40, {2000, 0, 1000, 100}, {1, 1, 1, 1});
     };
     many(before);
     R().DrawRect({4, 4, 210, 44}, {0.1f, 0.2f, 0.3f, 0.7f});
     R().DrawText("Skirmish", 24, {8, 8, 200, 40}, {1, 1, 1, 1});
+    // Drawn scaled, its edges are filtered with the texels around it, which must be clear again.
+    R().DrawScaledText("Skirmish", 21.3f, {8, 60, 200, 40}, {1, 1, 1, 1});
     many(after);
     return End();
   };
@@ -145,6 +148,41 @@ TEST_F(RendererTest, LabelsLookTheSameWhenTheTextAtlasFillsAndIsEmptied) {
   EXPECT_EQ(CountDiffering(alone, frame(0, 200, 1)), 0) << "the atlas fills after the label";
   EXPECT_EQ(CountDiffering(alone, frame(200, 0, 2)), 0) << "the atlas is full before the label";
   EXPECT_EQ(CountDiffering(alone, frame(0, 0, 0)), 0) << "the atlas emptied";
+}
+
+// The box of the text's bright pixels (x0, y0, x1, y1); all zero when there are none.
+glm::ivec4 Lit(const Picture& p) {
+  glm::ivec4 box(p.width, p.height, -1, -1);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (At(p, x, y).r > 128) box = {std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y)};
+  return box.z < 0 ? glm::ivec4(0) : box;
+}
+
+TEST_F(RendererTest, ALabelWalkingAwayIsMadeAtAFewSizesAndCoversWhatItsOwnSizeWould) {
+  auto frame = [&](float px, bool scaled) {
+    R().BeginFrame(320, 180);
+    R().UseSky(false);
+    R().SetClearColor({0, 0, 0, 1});
+    const ScreenRect rect{10, 10, 300, 160};
+    if (scaled) R().DrawScaledText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter, true, true);
+    else R().DrawText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter, true, true);
+    return End();
+  };
+  const int64_t before = R().TextWork().rasterised;
+  for (float px = 60; px >= 12; px -= 0.25f) frame(px, true);
+  EXPECT_LE(R().TextWork().rasterised - before, 11) << "193 sizes from 60 down to 12 pixels";
+
+  for (float px : {12.4f, 14.2f, 23.9f, 31.3f, 58.5f}) {
+    SCOPED_TRACE(px);
+    const glm::ivec4 exact = Lit(frame(px, false)), scaled = Lit(frame(px, true));
+    ASSERT_NE(scaled, glm::ivec4(0));
+    const int width = exact.z - exact.x, height = exact.w - exact.y;
+    EXPECT_NEAR(scaled.z - scaled.x, width, 2 + width / 12);
+    EXPECT_NEAR(scaled.w - scaled.y, height, 2 + height / 12);
+    EXPECT_NEAR(scaled.x + scaled.z, exact.x + exact.z, 4) << "centred as its own size is";
+    EXPECT_NEAR(scaled.y + scaled.w, exact.y + exact.w, 4);
+  }
 }
 
 TEST_F(RendererTest, WarmingUpLeavesNothingBehind) {
