@@ -149,11 +149,21 @@ void PhysicsWorld::Impl::FindTriggerBoxes() {
   for (ColliderId id : triggerIds)
     if (Find(id)->isTrigger) add(id, triggerBoxes);
   for (ColliderId id : visitorIds) add(id, visitorBoxes);
+  btScalar lowZ = 0.0f, highZ = 0.0f;
+  for (std::size_t i = 0; i < visitorBoxes.size(); ++i) {
+    const btScalar z = visitorBoxes[i].min.z();
+    lowZ = i == 0 ? z : std::min(lowZ, z);
+    highZ = i == 0 ? z : std::max(highZ, z);
+  }
+  rowOrigin = lowZ;
+  rowDepth = std::max(btScalar(1.0f), (highZ - lowZ) / std::sqrt(btScalar(std::max<std::size_t>(1, visitorBoxes.size()))));
+  for (Box& b : visitorBoxes) b.row = RowOf(b.min.z());
   std::sort(visitorBoxes.begin(), visitorBoxes.end(), [](const Box& x, const Box& y) {
+    if (x.row != y.row) return x.row < y.row;
     return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.collider->id < y.collider->id);
   });
-  widestVisitor = 0.0f;
-  for (const Box& b : visitorBoxes) widestVisitor = std::max(widestVisitor, b.max.x() - b.min.x());
+  widestVisitor = btVector3(0, 0, 0);
+  for (const Box& b : visitorBoxes) widestVisitor.setMax(b.max - b.min);
 }
 
 namespace {
@@ -232,16 +242,24 @@ bool PhysicsWorld::Impl::Touching(Collider& trigger, Collider& other) {
 std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(const Box& t) {
   Collider& trigger = *t.collider;
   std::vector<ColliderId> found;
-  // The visitors are sorted by the low X of their boxes: those that can reach this trigger start
-  // no more than one widest visitor below its low X, and no further than its high X.
-  auto it = std::lower_bound(visitorBoxes.begin(), visitorBoxes.end(), t.min.x() - widestVisitor,
-                             [](const Box& b, btScalar x) { return b.min.x() < x; });
-  for (; it != visitorBoxes.end() && it->min.x() <= t.max.x(); ++it) {
-    const Box& v = *it;
-    if (v.max.x() < t.min.x() || v.min.y() > t.max.y() || v.max.y() < t.min.y() || v.min.z() > t.max.z() ||
-        v.max.z() < t.min.z())
-      continue;
-    if (CanVisit(trigger, *v.collider) && Touching(trigger, *v.collider)) found.push_back(v.collider->id);
+  // The visitors are sorted into rows by the low Z of their boxes, and along each row by their low
+  // X: those that can reach this trigger start no more than one widest visitor below its low X and
+  // low Z, and no further than its high X and high Z. A crowd round a spawn point packs many into
+  // one stretch of X; the rows keep the ones far off in Z out of the scan.
+  const btScalar fromX = t.min.x() - widestVisitor.x();
+  const int lastRow = RowOf(t.max.z());
+  for (int row = RowOf(t.min.z() - widestVisitor.z()); row <= lastRow; ++row) {
+    auto it = std::lower_bound(visitorBoxes.begin(), visitorBoxes.end(), std::pair(row, fromX),
+                               [](const Box& b, const std::pair<int, btScalar>& at) {
+                                 return b.row < at.first || (b.row == at.first && b.min.x() < at.second);
+                               });
+    for (; it != visitorBoxes.end() && it->row == row && it->min.x() <= t.max.x(); ++it) {
+      const Box& v = *it;
+      if (v.max.x() < t.min.x() || v.min.y() > t.max.y() || v.max.y() < t.min.y() || v.min.z() > t.max.z() ||
+          v.max.z() < t.min.z())
+        continue;
+      if (CanVisit(trigger, *v.collider) && Touching(trigger, *v.collider)) found.push_back(v.collider->id);
+    }
   }
   std::sort(found.begin(), found.end());
   return found;

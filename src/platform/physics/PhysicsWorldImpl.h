@@ -210,13 +210,22 @@ struct PhysicsWorld::Impl {
   struct Box {
     btVector3 min, max;
     Collider* collider = nullptr;
+    int row = 0;  // visitors: the strip of the world its low Z falls in
   };
+  // The strips: about the square root of the visitors' count of them over the Z they span, none
+  // shallower than a metre, so a crowd gets many and a few soldiers far apart get one or two.
+  btScalar rowOrigin = 0.0f;
+  btScalar rowDepth = 1.0f;  // [m]
+  int RowOf(btScalar z) const {
+    // Far-flung colliders share the outermost strips rather than overflow the count.
+    return int(std::floor(std::clamp((z - rowOrigin) / rowDepth, btScalar(-1e6), btScalar(1e6))));
+  }
   // Added round every box, so a pair whose boxes only just miss still gets the exact test rather
   // than lose a touch that the shapes' margins would report [m].
   static constexpr btScalar kTriggerSlack = 0.02f;
   std::vector<Box> triggerBoxes;  // the enabled triggers, in id order
   std::vector<Box> visitorBoxes;  // the enabled, non-static non-triggers, by low X
-  btScalar widestVisitor = 0.0f;
+  btVector3 widestVisitor{0, 0, 0};  // the largest visitor box extents, per axis
   TriggerStats triggerStats;  // of the last UpdateTriggers
 
   bool CanVisit(const Collider& trigger, const Collider& other) const;
