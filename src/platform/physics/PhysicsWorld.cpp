@@ -125,9 +125,11 @@ void PhysicsWorld::Impl::BuildMeshShape(Collider& c) {
 
 // ---------------------------------------------------------------- triggers
 
-bool PhysicsWorld::Impl::CanVisit(const Collider& trigger, const Collider& other) const {
+bool PhysicsWorld::Impl::CanVisit(const Collider& trigger, const Shape& triggerShape, const Collider& other,
+                                  const Shape& otherShape) const {
   return &other != &trigger && other.enabled && !other.isTrigger && !other.isStatic &&
-         (trigger.body == 0 || other.body != trigger.body) && !Ignored(trigger, other);
+         (triggerShape.body == 0 || otherShape.body != triggerShape.body) &&
+         !(triggerShape.ignores && otherShape.ignores && Ignored(trigger, other));
 }
 
 void PhysicsWorld::Impl::FindTriggerBoxes() {
@@ -163,7 +165,11 @@ void PhysicsWorld::Impl::FindTriggerBoxes() {
     return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.collider->id < y.collider->id);
   });
   widestVisitor = btVector3(0, 0, 0);
-  for (const Box& b : visitorBoxes) widestVisitor.setMax(b.max - b.min);
+  visitorShapes.clear();
+  for (const Box& b : visitorBoxes) {
+    widestVisitor.setMax(b.max - b.min);
+    visitorShapes.push_back(ShapeOf(*b.collider));
+  }
 }
 
 namespace {
@@ -171,12 +177,6 @@ namespace {
 // Inside this band round contact [m] a pair is left to Bullet's own test, so a grazing touch comes
 // out as it always did; outside it the shapes are clearly apart or clearly overlapping.
 constexpr float kQuickTouchBand = 1e-3f;
-
-// A sphere or capsule as Bullet sees it: a core segment (a point for a sphere) grown by a radius.
-struct Rounded {
-  Vec3 a, b;
-  float radius;
-};
 
 float PointSegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
   const Vec3 ab = b - a;
@@ -187,46 +187,67 @@ float PointSegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
 
 }  // namespace
 
-std::optional<bool> PhysicsWorld::Impl::QuickTouch(const Collider& trigger, const Collider& other) {
-  auto rounded = [](const Collider& c) -> std::optional<Rounded> {
-    if (c.shape == ColliderShape::Sphere) return Rounded{c.position, c.position, c.radius};
-    if (c.shape != ColliderShape::Capsule) return std::nullopt;
-    const Vec3 up = c.rotation * Vec3(0.0f, c.SegmentHalf(), 0.0f);
-    return Rounded{c.position - up, c.position + up, c.radius};
-  };
-  std::optional<Rounded> t = rounded(trigger), o = rounded(other);
-  const Collider* box = nullptr;
+PhysicsWorld::Impl::Shape PhysicsWorld::Impl::ShapeOf(const Collider& c) {
+  Shape s;
+  s.ignores = !c.ignoredWith.empty();
+  s.body = c.body;
+  switch (c.shape) {
+    case ColliderShape::Sphere:
+      s.kind = Shape::Kind::Round;
+      s.a = s.b = c.position;
+      s.radius = c.radius;
+      break;
+    case ColliderShape::Capsule: {
+      s.kind = Shape::Kind::Round;
+      const Vec3 up = c.rotation * Vec3(0.0f, c.SegmentHalf(), 0.0f);
+      s.a = c.position - up;
+      s.b = c.position + up;
+      s.radius = c.radius;
+      break;
+    }
+    case ColliderShape::Box:
+      // Bullet's box is a smaller box with its corners and edges rounded by the margin.
+      s.kind = Shape::Kind::Box;
+      s.a = c.position;
+      s.radius = float(c.btShape->getMargin());
+      s.inner = glm::max(c.halfExtents - Vec3(s.radius), Vec3(0.0f));
+      s.inverse = glm::inverse(c.rotation);
+      break;
+    case ColliderShape::Mesh:
+      break;
+  }
+  return s;
+}
+
+std::optional<bool> PhysicsWorld::Impl::QuickTouch(const Shape& t, const Shape& o) {
+  using Kind = Shape::Kind;
   float gap = 0.0f;  // signed: how far apart the two surfaces are
-  if (t && o) {
+  if (t.kind == Kind::Round && o.kind == Kind::Round) {
     // A sphere against a sphere or a capsule; two capsules go to Bullet.
-    if (t->a != t->b && o->a != o->b) return std::nullopt;
-    const Rounded& point = t->a == t->b ? *t : *o;
-    const Rounded& line = t->a == t->b ? *o : *t;
+    const bool tPoint = t.a == t.b;
+    if (!tPoint && o.a != o.b) return std::nullopt;
+    const Shape& point = tPoint ? t : o;
+    const Shape& line = tPoint ? o : t;
     gap = PointSegmentDistance(point.a, line.a, line.b) - point.radius - line.radius;
-  } else if (t && t->a == t->b && other.shape == ColliderShape::Box) {
-    box = &other;
-  } else if (o && o->a == o->b && trigger.shape == ColliderShape::Box) {
-    box = &trigger;
-    t = o;
+  } else if ((t.kind == Kind::Round && o.kind == Kind::Box) || (t.kind == Kind::Box && o.kind == Kind::Round)) {
+    const Shape& round = t.kind == Kind::Round ? t : o;
+    const Shape& box = t.kind == Kind::Box ? t : o;
+    if (round.a != round.b) return std::nullopt;  // a capsule against a box goes to Bullet
+    const Vec3 local = glm::abs(box.inverse * (round.a - box.a));
+    const Vec3 outside = glm::max(local - box.inner, Vec3(0.0f));
+    const float distance = outside == Vec3(0.0f) ? 0.0f : glm::length(outside);
+    gap = distance - box.radius - round.radius;
   } else {
     return std::nullopt;
-  }
-  if (box) {
-    // Bullet's box is a smaller box with its corners and edges rounded by the margin.
-    const float margin = btScalar(box->btShape->getMargin());
-    const Vec3 inner = glm::max(box->halfExtents - Vec3(margin), Vec3(0.0f));
-    const Vec3 local = glm::abs(glm::inverse(box->rotation) * (t->a - box->position));
-    const Vec3 outside = glm::max(local - inner, Vec3(0.0f));
-    const float distance = outside == Vec3(0.0f) ? 0.0f : glm::length(outside);
-    gap = distance - margin - t->radius;
   }
   if (std::fabs(gap) < kQuickTouchBand) return std::nullopt;
   return gap < 0.0f;
 }
 
-bool PhysicsWorld::Impl::Touching(Collider& trigger, Collider& other) {
+bool PhysicsWorld::Impl::Touching(Collider& trigger, const Shape& triggerShape, Collider& other,
+                                  const Shape& otherShape) {
   ++triggerStats.narrowTests;
-  if (std::optional<bool> quick = QuickTouch(trigger, other)) return *quick;
+  if (std::optional<bool> quick = QuickTouch(triggerShape, otherShape)) return *quick;
   struct Cb : btCollisionWorld::ContactResultCallback {
     bool touching = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
@@ -239,9 +260,11 @@ bool PhysicsWorld::Impl::Touching(Collider& trigger, Collider& other) {
   return cb.touching;
 }
 
-std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(const Box& t) {
+void PhysicsWorld::Impl::Overlapping(const Box& t) {
   Collider& trigger = *t.collider;
-  std::vector<ColliderId> found;
+  const Shape triggerShape = ShapeOf(trigger);
+  std::vector<ColliderId>& found = overlapScratch;
+  found.clear();
   // The visitors are sorted into rows by the low Z of their boxes, and along each row by their low
   // X: those that can reach this trigger start no more than one widest visitor below its low X and
   // low Z, and no further than its high X and high Z. A crowd round a spawn point packs many into
@@ -258,11 +281,12 @@ std::vector<ColliderId> PhysicsWorld::Impl::Overlapping(const Box& t) {
       if (v.max.x() < t.min.x() || v.min.y() > t.max.y() || v.max.y() < t.min.y() || v.min.z() > t.max.z() ||
           v.max.z() < t.min.z())
         continue;
-      if (CanVisit(trigger, *v.collider) && Touching(trigger, *v.collider)) found.push_back(v.collider->id);
+      const Shape& shape = visitorShapes[std::size_t(it - visitorBoxes.begin())];
+      if (CanVisit(trigger, triggerShape, *v.collider, shape) && Touching(trigger, triggerShape, *v.collider, shape))
+        found.push_back(v.collider->id);
     }
   }
   std::sort(found.begin(), found.end());
-  return found;
 }
 
 std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
@@ -275,8 +299,9 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
   for (ColliderId id : triggerIds) {
     Collider& trigger = *Find(id);
     if (!trigger.isTrigger && trigger.overlaps.empty()) settled.push_back(id);
-    std::vector<ColliderId> now;
-    if (nextTrigger != triggerBoxes.cend() && nextTrigger->collider == &trigger) now = Overlapping(*nextTrigger++);
+    std::vector<ColliderId>& now = overlapScratch;
+    now.clear();
+    if (nextTrigger != triggerBoxes.cend() && nextTrigger->collider == &trigger) Overlapping(*nextTrigger++);
     if (now == trigger.overlaps) continue;
     std::vector<ColliderId> gone, came;
     std::set_difference(trigger.overlaps.begin(), trigger.overlaps.end(), now.begin(), now.end(),
@@ -285,7 +310,7 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
                         std::back_inserter(came));
     for (ColliderId other : gone) events.push_back({id, other, false});
     for (ColliderId other : came) events.push_back({id, other, true});
-    trigger.overlaps = std::move(now);
+    trigger.overlaps = now;
     if (!trigger.isTrigger && trigger.overlaps.empty()) settled.push_back(id);
   }
   for (ColliderId id : settled) SortedSet(triggerIds, id, false);

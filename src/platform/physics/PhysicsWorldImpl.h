@@ -212,6 +212,17 @@ struct PhysicsWorld::Impl {
     Collider* collider = nullptr;
     int row = 0;  // visitors: the strip of the world its low Z falls in
   };
+  // What the pair test needs of a trigger or visitor, worked out once a step rather than once a pair.
+  struct Shape {
+    enum class Kind : std::uint8_t { Other, Round, Box } kind = Kind::Other;
+    bool ignores = false;  // has ignored partners
+    std::uint64_t body = 0;
+    Vec3 a{0.0f}, b{0.0f};  // Round: the core segment's ends (equal for a sphere); Box: the centre
+    float radius = 0.0f;    // Round: the radius; Box: Bullet's margin (its rounding)
+    Vec3 inner{0.0f};       // Box: the half extents inside the margin
+    Quat inverse{1.0f, 0.0f, 0.0f, 0.0f};  // Box: world to box turn
+  };
+  static Shape ShapeOf(const Collider& c);
   // The strips: about the square root of the visitors' count of them over the Z they span, none
   // shallower than a metre, so a crowd gets many and a few soldiers far apart get one or two.
   btScalar rowOrigin = 0.0f;
@@ -223,16 +234,20 @@ struct PhysicsWorld::Impl {
   // Added round every box, so a pair whose boxes only just miss still gets the exact test rather
   // than lose a touch that the shapes' margins would report [m].
   static constexpr btScalar kTriggerSlack = 0.02f;
-  std::vector<Box> triggerBoxes;  // the enabled triggers, in id order
-  std::vector<Box> visitorBoxes;  // the enabled, non-static non-triggers, by low X
-  btVector3 widestVisitor{0, 0, 0};  // the largest visitor box extents, per axis
+  std::vector<Box> triggerBoxes;       // the enabled triggers, in id order
+  std::vector<Box> visitorBoxes;       // the enabled, non-static non-triggers, by strip, then low X
+  std::vector<Shape> visitorShapes;    // of visitorBoxes, index for index
+  btVector3 widestVisitor{0, 0, 0};    // the largest visitor box extents, per axis
+  std::vector<ColliderId> overlapScratch;  // this step's visitors of one trigger
   TriggerStats triggerStats;  // of the last UpdateTriggers
 
-  bool CanVisit(const Collider& trigger, const Collider& other) const;
+  bool CanVisit(const Collider& trigger, const Shape& triggerShape, const Collider& other,
+                const Shape& otherShape) const;
   void FindTriggerBoxes();
-  bool Touching(Collider& trigger, Collider& other);
-  static std::optional<bool> QuickTouch(const Collider& trigger, const Collider& other);
-  std::vector<ColliderId> Overlapping(const Box& trigger);
+  bool Touching(Collider& trigger, const Shape& triggerShape, Collider& other, const Shape& otherShape);
+  static std::optional<bool> QuickTouch(const Shape& trigger, const Shape& other);
+  /// This step's visitors of the trigger, sorted, into overlapScratch.
+  void Overlapping(const Box& trigger);
   std::vector<TriggerEvent> UpdateTriggers();
   void RemoveFromOverlaps(ColliderId gone);
 };
