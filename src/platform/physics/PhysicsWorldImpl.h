@@ -145,6 +145,21 @@ struct PhysicsWorld::Impl {
 
   void ApplyPose(Collider& c) {
     c.object.setWorldTransform(physics_internal::ToBt(c.position, c.rotation));
+    // A collider that stays inside its broadphase leaf (stretched ahead of its motion) leaves the
+    // tree as it is; the broadphase would come to the same, after some list keeping nothing here
+    // reads. Otherwise the broadphase re-slots it.
+    btVector3 low, high;
+    c.btShape->getAabb(c.object.getWorldTransform(), low, high);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    low -= threshold;
+    high += threshold;
+    auto* proxy = static_cast<btDbvtProxy*>(c.object.getBroadphaseHandle());
+    if (proxy && proxy->leaf && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+        proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) {
+      proxy->m_aabbMin = low;  // what the next re-slot measures the motion from
+      proxy->m_aabbMax = high;
+      return;
+    }
     world.updateSingleAabb(&c.object);
   }
 
