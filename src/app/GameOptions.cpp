@@ -25,6 +25,20 @@
 namespace {
 using GC = GameConfiguration;
 
+/// What Engine::FindObjectOfType<T>() gives, remembered in `kept` between frames: a gameplay
+/// scene has one controller and one player, and finding them again by walking every object at the
+/// end of every frame cost a few percent of a headless run. Found afresh once the kept one is
+/// gone, on its way out or switched off, as the walk would then pass it by.
+template <class T>
+T* FindKept(Ref<T>& kept) {
+  if (T* t = kept.Get(); t && !t->IsDestroyPending() && !t->gameObject()->IsDestroyPending() &&
+                         t->gameObject()->ActiveInHierarchy())
+    return t;
+  T* found = Engine::Get().FindObjectOfType<T>();
+  kept = found;
+  return found;
+}
+
 /// Puts the autopilot on the player of every gameplay scene that loads, and ends an autopilot run
 /// a little after the mission's end screen (or a match's result screen) shows.
 class AutopilotSystem : public EngineSystem {
@@ -38,7 +52,7 @@ class AutopilotSystem : public EngineSystem {
     }
   }
   void EndFrame() override {
-    GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>();
+    GamePlayController* gc = FindKept(controller_);
     if (!gc) return;
     const bool ended = (gc->scrnLevelEnd && gc->scrnLevelEnd->activeSelf()) || gc->TDMResultShown();
     if (!ended) return;
@@ -50,6 +64,7 @@ class AutopilotSystem : public EngineSystem {
 
  private:
   double ended_ = -1;
+  Ref<GamePlayController> controller_;
 };
 
 /// Watches a campaign mission's pace for the run's report: the game second at which the mission
@@ -71,10 +86,10 @@ class MissionPace : public EngineSystem {
     health_ = -1;
   }
   void EndFrame() override {
-    GamePlayController* gc = Engine::Get().FindObjectOfType<GamePlayController>();
+    GamePlayController* gc = FindKept(controller_);
     if (!gc || endedAt >= 0) return;
     const double now = Time::timeSinceLevelLoad();
-    PlayerBody* body = Engine::Get().FindObjectOfType<PlayerBody>();
+    PlayerBody* body = FindKept(player_);
     const float health = body ? body->hitPoints : -1;
     if (gc->totalEnemiesKilledCount != kills_) lastKill_ = now;
     if (gc->totalEnemiesKilledCount != kills_ || (health_ >= 0 && health < health_)) lastEvent_ = now;
@@ -90,6 +105,8 @@ class MissionPace : public EngineSystem {
   double lastKill_ = 0;
   int kills_ = 0;
   float health_ = -1;
+  Ref<GamePlayController> controller_;
+  Ref<PlayerBody> player_;
 };
 
 /// Shows the debug panels (objects tagged "DebugPanel", shipped inactive: the menu's ads test

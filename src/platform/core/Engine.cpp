@@ -77,11 +77,12 @@ void Engine::Step() {
   time_.smoothDeltaTime = time_.frameCount == 1 ? dt : time_.smoothDeltaTime + (dt - time_.smoothDeltaTime) * 0.2f;
 
   // Systems may be made while others run (a scene's objects wake during the switch and ask for
-  // one): each hook walks the list as it stood when the hook began.
-  auto systems = [this] {
-    std::vector<EngineSystem*> list;
-    for (auto& s : systems_) list.push_back(s.get());
-    return list;
+  // one): each hook walks the list as it stood when the hook began, copied into one list kept
+  // for its capacity rather than a new one four times a step.
+  auto systems = [this]() -> const std::vector<EngineSystem*>& {
+    stepSystems_.clear();
+    for (auto& s : systems_) stepSystems_.push_back(s.get());
+    return stepSystems_;
   };
   for (EngineSystem* s : systems()) s->ReadInput();
   for (EngineSystem* s : systems()) s->SwitchScenes();

@@ -266,6 +266,7 @@ class Engine {
   uint64_t callSequence_ = 0;
   RoutineTask* currentTask_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<EngineSystem*> stepSystems_;  // the hook Step is in walks this copy of systems_
   mutable std::vector<void*> foundSystems_;  // FindSystem's answers by LookupIndex; cleared by AddSystem
   struct ServiceDeleter {
     void (*destroy)(void*) = nullptr;

@@ -50,7 +50,6 @@ void Behaviour::SetEnabled(bool value) {
   if (Engine::Exists()) Engine::Get().BehaviourEnabledChanged(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->ActiveInHierarchy(); }
 
 void Behaviour::StartRoutine(const std::string& name, Routine routine) {
   if (!gameObject() || !gameObject()->ActiveInHierarchy()) {

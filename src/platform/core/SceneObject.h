@@ -92,7 +92,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool value);
   /// Enabled, and its object active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const;  // inline below: every frame asks it of every behaviour twice
 
   // --- callbacks ---
   virtual void Awake() {}
@@ -344,6 +344,8 @@ class SceneObject final : public EngineObject {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->ActiveInHierarchy(); }
 
 // --- free functions of the object model (act on the running engine) ---
 
