@@ -9,6 +9,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneOrderRoll.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestFolder.h"
 
@@ -97,6 +98,12 @@ class PartB : public Behaviour {};
 class PartC : public Behaviour {};
 class PartD : public PartC {};
 class Missing : public Behaviour {};
+/// Kept in the scene's order as a drawn mesh is.
+class Shape : public Component {
+ public:
+  Shape() { SceneOrderRoll<Shape>::Join(this); }
+  ~Shape() override { SceneOrderRoll<Shape>::Leave(this); }
+};
 class Waiter : public Behaviour {
  public:
   Routine Sleep() {
@@ -127,7 +134,8 @@ void FindComponentOnObject(benchmark::State& state) {
 BENCHMARK(FindComponentOnObject);
 
 /// Unloads a scene of `N` roots, each with fourteen children and three behaviours, one of which
-/// waits in a routine and on a delayed call, as a soldier does. Reports the time per object.
+/// waits in a routine and on a delayed call, as a soldier does, and a shape kept in the scene's
+/// order on every child, as its drawn parts are. Reports the time per object.
 void UnloadSceneOfObjects(benchmark::State& state) {
   const int roots = static_cast<int>(state.range(0));
   Log::SetPrintLevel(LogLevel::Error);
@@ -143,10 +151,12 @@ void UnloadSceneOfObjects(benchmark::State& state) {
       for (int c = 0; c < 14; ++c) {
         SceneObject* part = engine.CreateObject("Part", scene);
         part->transform()->SetParent(root->transform(), false);
+        part->AddComponent<Shape>();
         if (c == 0) part->AddComponent<PartB>();
       }
     }
     engine.Step();  // the routines and calls start
+    SceneOrderRoll<Shape>::InScene();  // and the shapes are put in order, as a frame drawn would
     objects += roots * 15;
     state.ResumeTiming();
     engine.UnloadScene(scene);

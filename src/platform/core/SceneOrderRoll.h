@@ -17,6 +17,7 @@ class SceneOrderRoll {
   static void Join(T* member) {
     if (!Engine::Exists()) return;
     SceneOrderRoll& roll = Engine::Get().Service<SceneOrderRoll<T>>();
+    roll.place_[member] = roll.members_.size();
     roll.members_.push_back(member);
     roll.sorted_ = false;
   }
@@ -24,10 +25,16 @@ class SceneOrderRoll {
     if (!Engine::Exists()) return;
     auto* roll = Engine::Get().FindService<SceneOrderRoll<T>>();
     if (!roll) return;
-    auto it = std::find(roll->members_.begin(), roll->members_.end(), member);
-    if (it == roll->members_.end()) return;
-    // Out of order from here (a scene's unload takes its members one by one, so no shuffle down).
-    *it = roll->members_.back();
+    auto at = roll->place_.find(member);
+    if (at == roll->place_.end()) return;
+    // Out of order from here (a scene's unload takes its members one by one, so no shuffle down,
+    // and no search: each knows its place).
+    const std::size_t i = at->second;
+    roll->place_.erase(at);
+    if (i + 1 != roll->members_.size()) {
+      roll->members_[i] = roll->members_.back();
+      roll->place_[roll->members_[i]] = i;
+    }
     roll->members_.pop_back();
     roll->sorted_ = false;
   }
@@ -74,11 +81,15 @@ class SceneOrderRoll {
       keyed.push_back({{at->second, index}, m});
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i) members_[i] = keyed[i].second;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+      members_[i] = keyed[i].second;
+      place_[members_[i]] = i;
+    }
     return true;
   }
 
   std::vector<T*> members_;
+  std::unordered_map<const T*, std::size_t> place_;  // each member's index in members_
   bool sorted_ = true;
   std::vector<T*> live_;  // the answer of the last call, kept for its capacity
 };
