@@ -89,6 +89,7 @@ void Engine::Step() {
   RunStarts();
   size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(hooks_[i] & kHasUpdate)) continue;  // most behaviours have no Update of their own
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) b->Update();
   }
@@ -97,6 +98,7 @@ void Engine::Step() {
   for (EngineSystem* s : systems()) s->Step(dt);
   n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!(hooks_[i] & kHasLateUpdate)) continue;
     Behaviour* b = behaviours_[i];
     if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) b->LateUpdate();
   }
@@ -229,6 +231,7 @@ void Engine::DestroyNow(SceneObject* object) {
     for (auto& c : o->components())
       if (auto* b = c->As<Behaviour>(); b && b->place_ < behaviours_.size() && behaviours_[b->place_] == b) {
         behaviours_[b->place_] = nullptr;
+        hooks_[b->place_] = 0;
         behaviourHoles_ = true;
       }
   // Delete deepest first so a parent outlives its children's destructors. The gaps they leave
@@ -278,8 +281,16 @@ void Engine::ForgetRoot(SceneObject* root) {
 void Engine::CloseBehaviourHoles() {
   if (!behaviourHoles_) return;
   behaviourHoles_ = false;
-  std::erase(behaviours_, nullptr);
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->place_ = i;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    if (!behaviours_[i]) continue;
+    behaviours_[kept] = behaviours_[i];
+    hooks_[kept] = hooks_[i];
+    behaviours_[kept]->place_ = kept;
+    ++kept;
+  }
+  behaviours_.resize(kept);
+  hooks_.resize(kept);
 }
 
 void Engine::DestroyComponentNow(Component* component) {
@@ -294,6 +305,7 @@ void Engine::DestroyComponentNow(Component* component) {
     if (b->awoken_) b->OnDestroy();
     if (b->place_ < behaviours_.size() && behaviours_[b->place_] == b) {
       behaviours_[b->place_] = nullptr;
+      hooks_[b->place_] = 0;
       behaviourHoles_ = true;
     }
   }
@@ -368,6 +380,7 @@ void Engine::ComponentAttached(Component* component) {
   if (!b) return;
   b->place_ = behaviours_.size();
   behaviours_.push_back(b);
+  hooks_.push_back(static_cast<unsigned char>((b->hasUpdate_ ? kHasUpdate : 0) | (b->hasLateUpdate_ ? kHasLateUpdate : 0)));
   if (component->gameObject()->ActiveInHierarchy()) Wake(b);
 }
 

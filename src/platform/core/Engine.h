@@ -252,6 +252,10 @@ class Engine {
   std::size_t rootHoles_ = 0;
   std::size_t rootsHint_ = 0;  // where the last destroyed root was: a scene's unload takes them in order
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  // Beside each behaviour, whether its class has an Update or LateUpdate of its own, so a frame
+  // passes the many that have none without reading them.
+  enum : unsigned char { kHasUpdate = 1, kHasLateUpdate = 2 };
+  std::vector<unsigned char> hooks_;
   bool behaviourHoles_ = false;
   std::vector<RoutineTask*> endedTasks_;  // finished or stopped, frame not yet freed
   std::vector<Ref<Behaviour>> pendingStart_;

@@ -130,6 +130,8 @@ class Behaviour : public Component {
   // Kept by the engine so that stopping or destroying one behaviour costs what it owns, not a
   // walk of every behaviour, routine and delayed call there is.
   std::size_t place_ = 0;  // index in the engine's list of behaviours
+  bool hasUpdate_ = true;      // false when the class keeps Behaviour's empty Update (set by AddComponent)
+  bool hasLateUpdate_ = true;
   std::vector<RoutineTask*> routines_;  // started and not yet swept
   std::vector<DelayedCall*> calls_;     // added and not yet run or dropped
 };
@@ -258,6 +260,11 @@ class SceneObject final : public EngineObject {
   T* AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      Behaviour* b = raw;
+      b->hasUpdate_ = !kKeepsEmptyUpdate<T>;
+      b->hasLateUpdate_ = !kKeepsEmptyLateUpdate<T>;
+    }
     Attach(std::move(owned));
     return raw;
   }
@@ -334,6 +341,14 @@ class SceneObject final : public EngineObject {
  private:
   friend class Engine;
   friend class Transform;
+  // True when T keeps Behaviour's own (empty) callback: neither T nor any class between declares
+  // a function of that name. Anything else, a private or hiding one included, counts as its own.
+  template <class T>
+  static constexpr bool kKeepsEmptyUpdate =
+      requires { requires std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>; };
+  template <class T>
+  static constexpr bool kKeepsEmptyLateUpdate =
+      requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>; };
   /// Brings activeInHierarchy_ of this object and its descendants in line with their parents.
   void RefreshActiveInHierarchy();
   int layer_ = 0;

@@ -257,3 +257,32 @@ TEST_F(LifecycleTest, UnloadingASceneTakesItsRootsInOrderAndLeavesTheRestAsTheyW
   EXPECT_EQ(engine->Find("Later"), later);
   engine->RunSeconds(1);  // no routine or call of the unloaded scene wakes
 }
+
+namespace {
+// Ways a class comes by its own Update or LateUpdate; a frame must call each of them.
+class Ticks : public Behaviour {
+ public:
+  void Update() override { g_calls->push_back(gameObject()->name + ".Update"); }
+};
+class TicksByInheritance : public Ticks {};
+class TicksPrivately : public Behaviour {
+  void LateUpdate() override { g_calls->push_back(gameObject()->name + ".LateUpdate"); }
+};
+class Silent : public Behaviour {};
+}  // namespace
+
+TEST_F(LifecycleTest, EveryOwnUpdateAndLateUpdateRunsInCreationOrder) {
+  engine->CreateObject("a")->AddComponent<Ticks>();
+  engine->CreateObject("s")->AddComponent<Silent>();
+  engine->CreateObject("b")->AddComponent<TicksByInheritance>();
+  engine->CreateObject("c")->AddComponent<TicksPrivately>();
+  SceneObject* d = engine->CreateObject("d");
+  d->AddComponent<Ticks>();
+  Destroy(engine->Find("s"));
+  engine->Step();
+  engine->Step();
+  const std::vector<std::string> frame{"a.Update", "b.Update", "d.Update", "c.LateUpdate"};
+  std::vector<std::string> two = frame;
+  two.insert(two.end(), frame.begin(), frame.end());
+  EXPECT_EQ(calls, two);
+}
