@@ -3,12 +3,13 @@
 #include <vector>
 
 namespace {
-struct Slot {
-  EngineObject* object = nullptr;
-  uint32_t generation = 1;
-};
+using ref_detail::Slot;
 
 struct Table {
+  Table() { Show(); }
+  ~Table() { ref_detail::view = {}; }
+  /// Points the view Resolve reads at the slots as they are now.
+  void Show() { ref_detail::view = {slots.data(), slots.size()}; }
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used: index 0 means empty
   std::vector<uint32_t> freeList;
   int live = 0;
@@ -34,6 +35,7 @@ Handle ObjectTable::Register(EngineObject* object) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    t.Show();
   }
   t.slots[index].object = object;
   ++t.live;
@@ -51,9 +53,3 @@ void ObjectTable::Unregister(Handle handle) {
   --t.live;
 }
 
-EngineObject* ObjectTable::Resolve(Handle handle) {
-  Table& t = TheTable();
-  if (handle.index == 0 || handle.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[handle.index];
-  return slot.generation == handle.generation ? slot.object : nullptr;
-}

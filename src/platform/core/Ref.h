@@ -3,6 +3,7 @@
 // Hold Refs, not raw pointers, across frames and across a co_await.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -30,12 +31,31 @@ class EngineObject {
   bool destroyPending_ = false;
 };
 
+namespace ref_detail {
+struct Slot {
+  EngineObject* object = nullptr;
+  uint32_t generation = 1;
+};
+/// Where the table's slots are now, kept up to date by the table itself, so resolving a handle
+/// (every Ref::Get, many thousand times a frame) is a few loads, not a call.
+struct SlotView {
+  const Slot* slots = nullptr;
+  std::size_t count = 0;
+};
+inline SlotView view;
+}  // namespace ref_detail
+
 /// The slot table behind every Ref. Process-wide; main thread only.
 class ObjectTable {
  public:
   static Handle Register(EngineObject* object);
   static void Unregister(Handle handle);
-  static EngineObject* Resolve(Handle handle);
+  static EngineObject* Resolve(Handle handle) {
+    const ref_detail::SlotView& v = ref_detail::view;
+    if (handle.index == 0 || handle.index >= v.count) return nullptr;
+    const ref_detail::Slot& slot = v.slots[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+  }
 };
 
 template <class T>
