@@ -276,10 +276,13 @@ void BM_DescribeFrame(benchmark::State& state) {
   }
   Renderer& r = w.window->renderer();
   uint32_t tiny = r.CreateTarget(1, 1);
+  const int64_t made = r.TextWork().rasterised;
   for (auto _ : state) {
     DrawSceneFrame(r, 1, 1, tiny);
     glFinish();
   }
+  state.counters["textsMade"] = static_cast<double>(r.TextWork().rasterised - made);
+  state.counters["drawCalls"] = r.Stats().drawCalls;
   r.DestroyTarget(tiny);
 }
 BENCHMARK(BM_DescribeFrame)->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));

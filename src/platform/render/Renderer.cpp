@@ -42,6 +42,49 @@ void Renderer::Impl::Release() {
   ready = false;
 }
 
+namespace {
+// A texture whose smaller levels the driver drew itself with glGenerateMipmap made every frame
+// that showed it wait under llvmpipe until the drawing so far was finished (a HUD icon cost a
+// quarter of a millisecond a frame). The same levels read back and uploaded as plain pictures
+// sample the same and cost nothing extra. Returns the new texture, bound, and deletes `gl`;
+// keeps `gl` when a level cannot be read.
+GLuint WithPlainLevels(GLuint gl, int width, int height) {
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  std::vector<std::vector<uint8_t>> levels;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl, static_cast<GLint>(levels.size()));
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      levels.clear();
+      break;
+    }
+    levels.emplace_back(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+    if (w == 1 && h == 1) break;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &fbo);
+  glBindTexture(GL_TEXTURE_2D, gl);
+  if (levels.empty()) return gl;
+  GLuint plain = 0;
+  glGenTextures(1, &plain);
+  glBindTexture(GL_TEXTURE_2D, plain);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  int w = width, h = height;
+  for (size_t level = 0; level < levels.size(); ++level, w = std::max(1, w / 2), h = std::max(1, h / 2))
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[level].data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glDeleteTextures(1, &gl);
+  return plain;
+}
+}  // namespace
+
 TextureId Renderer::Impl::AddTexture(const Picture& p, bool mipmaps) {
   Texture t;
   t.width = p.width;
@@ -55,6 +98,7 @@ TextureId Renderer::Impl::AddTexture(const Picture& p, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
+    t.gl = WithPlainLevels(t.gl, p.width, p.height);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
