@@ -275,6 +275,34 @@ TEST_F(RendererTest, OffscreenTargetHasItsOwnSizeAndPngRoundTrips) {
   R().DestroyTarget(target);
 }
 
+TEST_F(RendererTest, APictureDrawnSmallShowsItsSmallerLevels) {
+  // Stripes of red and blue, one texel each: drawn at an eighth of its size only the smaller
+  // levels show the mix, a purple; the first level alone would give stripes or one colour.
+  auto stripes = std::make_shared<Picture>();
+  stripes->width = 64;
+  stripes->height = 32;
+  stripes->rgba.resize(64 * 32 * 4);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* px = &stripes->rgba[(static_cast<size_t>(y) * 64 + x) * 4];
+      px[0] = x % 2 ? 255 : 0;
+      px[1] = 0;
+      px[2] = x % 2 ? 0 : 255;
+      px[3] = 255;
+    }
+  R().BeginFrame(320, 180);
+  R().UseSky(false);
+  R().SetClearColor({0, 0, 0, 1});
+  R().DrawImage(R().TextureFor(stripes), {100, 100, 8, 4}, {1, 1, 1, 1});
+  Picture p = End();
+  for (int x = 101; x < 107; ++x) {
+    const Rgb c = At(p, x, 102);
+    EXPECT_NEAR(c.r, 128, 12) << x;
+    EXPECT_NEAR(c.b, 128, 12) << x;
+    EXPECT_EQ(c.g, 0) << x;
+  }
+}
+
 TEST_F(RendererTest, MissingPictureDrawsWhiteAndIsReportedOnce) {
   LogCapture log;
   TextureId a = R().LoadTexture("ui/no_such_picture.png");
