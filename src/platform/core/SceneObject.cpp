@@ -1,6 +1,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeindex>
 #include <unordered_map>
 
@@ -146,15 +147,29 @@ Vec3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotatio
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
+namespace {
+// Bit for bit, not ==: a -0 where a +0 stood is a change to a world matrix read later.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// A soldier standing still is placed where it stands every frame (its agent, its model's turn):
+// such a set leaves the world as it is, and tells no subtree and no collider to catch up.
 void Transform::SetLocalPosition(Vec3 p) {
+  if (SameBits(p, localPosition_)) return;
   localPosition_ = p;
   MarkDirty();
 }
 void Transform::SetLocalRotation(Quat q) {
-  localRotation_ = glm::normalize(q);
+  const Quat unit = glm::normalize(q);
+  if (SameBits(unit, localRotation_)) return;
+  localRotation_ = unit;
   MarkDirty();
 }
 void Transform::SetLocalScale(Vec3 s) {
+  if (SameBits(s, localScale_)) return;
   localScale_ = s;
   MarkDirty();
 }

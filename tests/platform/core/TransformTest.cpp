@@ -1,6 +1,9 @@
 // Transform hierarchy: world and local values, re-parenting, sibling order, look-at.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace {
@@ -106,4 +109,43 @@ TEST_F(TransformTest, WatchersHearOfEveryChangeSinceTheLastRead) {
   EXPECT_EQ(second.watched(), nullptr);
   engine.Step();  // the objects go
   EXPECT_EQ(w.watched(), nullptr);
+}
+
+// Placing a transform where it already is changes no world matrix, so no watcher hears of it and
+// the change count stays; a value that differs in any bit (a -0 for a +0) is a change.
+TEST_F(TransformTest, SettingTheSameValueIsNoChange) {
+  struct Case {
+    const char* what;
+    std::function<void(Transform&)> set;
+    bool change;
+  };
+  const Quat turned = Math::AngleAxis(30, Math::Up);
+  const std::vector<Case> cases = {
+      {"same position", [](Transform& t) { t.SetLocalPosition({1, 2, 0}); }, false},
+      {"same rotation", [&](Transform& t) { t.SetLocalRotation(turned); }, false},
+      {"same rotation, unnormalized", [&](Transform& t) { t.SetLocalRotation(turned * 2.0f); }, false},
+      {"same scale", [](Transform& t) { t.SetLocalScale({2, 2, 2}); }, false},
+      {"same world position", [](Transform& t) { t.SetPosition(t.position()); }, false},
+      {"-0 for +0", [](Transform& t) { t.SetLocalPosition({1, 2, -0.0f}); }, true},
+      {"moved", [](Transform& t) { t.SetLocalPosition({1, 3, 0}); }, true},
+      {"rotated", [](Transform& t) { t.SetLocalRotation(Math::AngleAxis(31, Math::Up)); }, true},
+      {"scaled", [](Transform& t) { t.SetLocalScale({2, 2, 3}); }, true},
+  };
+  for (const Case& c : cases) {
+    parent->SetLocalPosition({1, 2, 0});
+    parent->SetLocalRotation(turned);
+    parent->SetLocalScale({2, 2, 2});
+    child->SetParent(parent, false);
+    CountingWatcher w;
+    child->AddWatcher(&w);
+    (void)child->LocalToWorld();
+    const std::uint32_t before = parent->worldChanges();
+    const std::uint32_t childBefore = child->worldChanges();
+    c.set(*parent);
+    EXPECT_EQ(parent->worldChanges() != before, c.change) << c.what;
+    EXPECT_EQ(child->worldChanges() != childBefore, c.change) << c.what << ": the child";
+    EXPECT_EQ(w.told, c.change ? 1 : 0) << c.what;
+    child->RemoveWatcher(&w);
+    child->SetParent(nullptr, false);
+  }
 }
