@@ -45,11 +45,6 @@ Engine::~Engine() {
   g_engine = nullptr;
 }
 
-std::size_t engine_detail::NewServiceIndex() {
-  static std::size_t next = 0;  // counts service types, not engines: see ServiceIndex
-  return next++;
-}
-
 Engine& Engine::Get() {
   if (!g_engine) {
     std::fprintf(stderr, "No Engine is running; create one before using scene objects.\n");

@@ -14,16 +14,11 @@
 #include "platform/core/SceneObject.h"
 
 namespace engine_detail {
-/// The next free place in the engines' service tables.
-std::size_t NewServiceIndex();
-/// The place of service type T in every engine's table, handed out once per type on its first
-/// use. It names a type, not an engine's state, so the same number serves every engine; looking a
-/// service up is then an index, which the random source and the store, asked many times a frame,
-/// need.
+/// The place of service type T in every engine's table: looking a service up is then an index,
+/// which the random source and the store, asked many times a frame, need.
 template <class T>
 std::size_t ServiceIndex() {
-  static const std::size_t index = NewServiceIndex();
-  return index;
+  return TypeNumber<TypeTable::Services, T>();
 }
 }  // namespace engine_detail
 

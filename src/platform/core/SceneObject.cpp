@@ -17,9 +17,9 @@ struct ComponentClasses {
 };
 }  // namespace
 
-std::size_t engine_detail::NewLookupIndex() {
-  static std::size_t next = 0;  // counts lookup types, not engines: see LookupIndex
-  return next++;
+std::size_t engine_detail::NewTypeNumber(TypeTable table) {
+  static std::size_t next[2] = {};  // counts types, not engines: see TypeNumber
+  return next[static_cast<int>(table)]++;
 }
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
@@ -50,7 +50,6 @@ void Behaviour::SetEnabled(bool value) {
   enabled_ = value;
   if (Engine::Exists()) Engine::Get().BehaviourEnabledChanged(this);
 }
-
 
 void Behaviour::StartRoutine(const std::string& name, Routine routine) {
   if (!gameObject() || !gameObject()->ActiveInHierarchy()) {
@@ -358,12 +357,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
 }
 
 bool SceneObject::VisitSubtree(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const {
-  if (IsDestroyPending()) return true;
-  if (!includeInactive && !ActiveInHierarchy()) return true;
-  if (!visit(*this)) return false;
-  for (Transform* c : transform_->children())
-    if (!c->gameObject()->VisitSubtree(includeInactive, visit)) return false;
-  return true;
+  return Walk(includeInactive, visit);
 }
 
 void Destroy(SceneObject* object, float delay) { Engine::Get().Destroy(object, delay); }

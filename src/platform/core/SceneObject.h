@@ -23,14 +23,22 @@ struct RoutineTask;
 struct DelayedCall;
 
 namespace engine_detail {
-/// The next free number among the types components are looked up by.
-std::size_t NewLookupIndex();
-/// The number of lookup type T, handed out once per type on its first use. It names a type, not
-/// an engine's state, so the same number serves every engine.
+/// The tables whose places are numbered by type: the types components are looked up by, and the
+/// engines' services.
+enum class TypeTable { Lookups, Services };
+/// The next free number in `table`.
+std::size_t NewTypeNumber(TypeTable table);
+/// The number of type T in `Table`, handed out once per type on its first use. It names a type,
+/// not an engine's state, so the same number serves every engine.
+template <TypeTable Table, class T>
+std::size_t TypeNumber() {
+  static const std::size_t number = NewTypeNumber(Table);
+  return number;
+}
+/// The place of lookup type T in every component class's record.
 template <class T>
 std::size_t LookupIndex() {
-  static const std::size_t index = NewLookupIndex();
-  return index;
+  return TypeNumber<TypeTable::Lookups, T>();
 }
 }  // namespace engine_detail
 
