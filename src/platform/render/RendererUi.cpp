@@ -236,21 +236,35 @@ void Renderer::Impl::Text(std::string_view utf8, float pixelSize, const ScreenRe
   } else {
     px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
   }
+  auto keyOf = [&](int wrapWidth) {
+    std::string key;
+    key.reserve(utf8.size() + 24);
+    key.append(utf8);
+    key += '\x1f';
+    key += std::to_string(px) + ',' + std::to_string(wrapWidth) + ',' + std::to_string(static_cast<int>(align) % 3) +
+           (bold ? "b" : "");
+    return key;
+  };
   int wrapWidth = 0;
+  std::string key;
   if (wrap && !stepped) {
     wrapWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
   } else if (wrap) {
     // A stepped text wraps at the width its picture is made at. One line that fits is made
     // unwrapped, so that a rectangle changing width does not make it a new picture each frame.
+    // The unwrapped picture, once made, is as wide as a measure would say, so a label drawn
+    // every frame is measured only until it has one.
     const int width = std::max(1, static_cast<int>(std::lround(std::min(rect.width / scale, 1e6f))));
-    const bool oneLine = utf8.find('\n') == std::string_view::npos;
-    if (!oneLine || text.Measure(utf8, px, 0, bold).x > width) wrapWidth = width;
+    if (utf8.find('\n') != std::string_view::npos) {
+      wrapWidth = width;
+    } else {
+      key = keyOf(0);
+      auto made = textCache.find(key);
+      const bool known = made != textCache.end() && (made->second.texture != 0 || made->second.inAtlas);
+      if ((known ? made->second.size.x : text.Measure(utf8, px, 0, bold).x) > width) wrapWidth = width;
+    }
   }
-  std::string key;
-  key.reserve(utf8.size() + 24);
-  key.append(utf8);
-  key += '\x1f';
-  key += std::to_string(px) + ',' + std::to_string(wrapWidth) + ',' + std::to_string(static_cast<int>(align) % 3) + (bold ? "b" : "");
+  if (key.empty() || wrapWidth != 0) key = keyOf(wrapWidth);
   auto it = textCache.find(key);
   if (it == textCache.end()) {
     CachedText entry;
