@@ -4,11 +4,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build}
 kind=${2:-release}
+# A relative tree goes under the checkout (where ./test and ./play look); an absolute one stays put.
+case "$dir" in
+  /*) ;;
+  *) dir="$root/$dir" ;;
+esac
 jobs=$(nproc 2>/dev/null || echo 2)
-args=(-G Ninja -S "$root" -B "$root/$dir")
+args=(-G Ninja -S "$root" -B "$dir")
 case "$kind" in
   release) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan) args+=(-DCMAKE_BUILD_TYPE=Debug -DSKIRMISH_SANITIZE=ON -DSKIRMISH_BENCH=OFF) ;;
+  *) echo "scripts/build.sh: unknown kind \"$kind\" (release or asan)" >&2; exit 2 ;;
 esac
-[ -f "$root/$dir/CMakeCache.txt" ] || cmake "${args[@]}" >/dev/null
-cmake --build "$root/$dir" -j "$jobs"
+[ -f "$dir/CMakeCache.txt" ] || cmake "${args[@]}" >/dev/null
+cmake --build "$dir" -j "$jobs"
