@@ -227,14 +227,20 @@ void Renderer::Impl::Text(std::string_view utf8, float pixelSize, const ScreenRe
   if (!inFrame || !ready || utf8.empty() || color.a <= 0 || !text.IsOpen()) return;
   if (!std::isfinite(pixelSize)) return;
   // `scale` maps the picture's pixels to the screen's: 1, or a little under 1 for a stepped size.
+  // Text smaller than the font's smallest size is made at that size and drawn shrunk, so that it
+  // keeps to the room its own size takes.
   int px = 0;
   float scale = 1;
   if (stepped) {
     const float wanted = std::clamp(pixelSize, 1.0f, 400.0f);
-    px = TextStep(wanted);
+    px = std::max(TextStep(wanted), TextRaster::MinPixelSize);
     scale = wanted / static_cast<float>(px);
   } else {
     px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
+    if (px < TextRaster::MinPixelSize) {
+      scale = static_cast<float>(px) / static_cast<float>(TextRaster::MinPixelSize);
+      px = TextRaster::MinPixelSize;
+    }
   }
   auto keyOf = [&](int wrapWidth) {
     std::string key;
@@ -248,7 +254,7 @@ void Renderer::Impl::Text(std::string_view utf8, float pixelSize, const ScreenRe
   int wrapWidth = 0;
   std::string key;
   if (wrap && !stepped) {
-    wrapWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
+    wrapWidth = std::max(1, static_cast<int>(std::floor(std::min(rect.width / scale, 1e6f))));
   } else if (wrap) {
     // A stepped text wraps at the width its picture is made at. One line that fits is made
     // unwrapped, so that a rectangle changing width does not make it a new picture each frame.
@@ -307,7 +313,11 @@ const TextCounters& Renderer::TextWork() const { return impl->textWork; }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, float wrapWidth, bool bold) {
   if (!std::isfinite(pixelSize) || !std::isfinite(wrapWidth)) return {0, 0};
-  int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
-  glm::ivec2 s = impl->text.Measure(utf8, px, wrapWidth > 0 ? static_cast<int>(wrapWidth) : 0, bold);
-  return {static_cast<float>(s.x), static_cast<float>(s.y)};
+  const int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
+  // Measured as it is drawn: below the smallest font size, made at it and shrunk.
+  const int made = std::max(px, TextRaster::MinPixelSize);
+  const float scale = static_cast<float>(px) / static_cast<float>(made);
+  const int wrap = wrapWidth > 0 ? std::max(1, static_cast<int>(std::min(wrapWidth / scale, 1e6f))) : 0;
+  glm::ivec2 s = impl->text.Measure(utf8, made, wrap, bold);
+  return {static_cast<float>(s.x) * scale, static_cast<float>(s.y) * scale};
 }

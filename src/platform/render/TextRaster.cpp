@@ -11,11 +11,6 @@
 
 #include "platform/core/Log.h"
 
-namespace {
-constexpr int MinPixelSize = 4;
-constexpr int MaxPixelSize = 400;
-}  // namespace
-
 struct TextRaster::Impl {
   std::string path;
   bool ttfStarted = false;

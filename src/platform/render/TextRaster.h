@@ -12,6 +12,10 @@
 
 class TextRaster {
  public:
+  /// The smallest and largest sizes [px] fonts are opened at; a size outside is made at the nearest.
+  static constexpr int MinPixelSize = 4;
+  static constexpr int MaxPixelSize = 400;
+
   TextRaster();
   ~TextRaster();
   TextRaster(const TextRaster&) = delete;

@@ -185,6 +185,36 @@ TEST_F(RendererTest, ALabelWalkingAwayIsMadeAtAFewSizesAndCoversWhatItsOwnSizeWo
   }
 }
 
+TEST_F(RendererTest, TextBelowTheSmallestFontSizeKeepsToItsOwnRoom) {
+  // The font opens at 4 px at the least; a 2 px label was made and placed at 4 px, twice its room.
+  auto inked = [&](float px, bool scaled) {
+    R().BeginFrame(320, 180);
+    R().UseSky(false);
+    R().SetClearColor({0, 0, 0, 1});
+    const ScreenRect rect{10, 10, 300, 160};
+    if (scaled) R().DrawScaledText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+    else R().DrawText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter);
+    Picture p = End();
+    int x0 = p.width, x1 = -1;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (At(p, x, y).r > 24) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    return x1 < 0 ? 0 : x1 - x0 + 1;
+  };
+  const float fourWide = R().MeasureText("Pvt. Hale", 4).x;
+  ASSERT_GT(fourWide, 8);
+  for (bool scaled : {false, true}) {
+    SCOPED_TRACE(scaled ? "scaled" : "plain");
+    const int four = inked(4, scaled);
+    ASSERT_GT(four, 8);
+    for (float px : {2.0f, 3.0f}) {
+      SCOPED_TRACE(px);
+      EXPECT_LE(inked(px, scaled), four * px / 4 + 2);
+      EXPECT_NEAR(R().MeasureText("Pvt. Hale", px).x, fourWide * px / 4, 0.5f);
+    }
+  }
+}
+
 TEST_F(RendererTest, WarmingUpLeavesNothingBehind) {
   auto frame = [&] {
     Begin();
