@@ -18,6 +18,12 @@ std::uint64_t BodyOf(Transform& t) { return reinterpret_cast<std::uintptr_t>(t.r
 
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+bool HasTriggerListener(const SceneObject& object) {
+  for (auto& c : object.components())
+    if (c->As<TriggerListener>()) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Collider
@@ -79,6 +85,8 @@ void Collider::EnsureInWorld() {
   s.isStatic = isStatic;
   s.userHandle = PackHandle(handle());
   s.body = BodyOf(*transform());
+  listenerOnObject_ = HasTriggerListener(*gameObject());
+  s.heard = syncedHeard_ = Heard();
   id_ = AddTo(system.world(), s, pose);
   system_ = &system;
   system.Register(this);
@@ -141,6 +149,17 @@ void Collider::SyncToWorld(PhysicsWorld& world, bool force) {
     world.SetEnabled(id_, true);
     syncedEnabled_ = true;
   }
+}
+
+void Collider::LookForListeners() {
+  if (gameObject()) listenerOnObject_ = HasTriggerListener(*gameObject());
+  PushHearing();
+}
+
+void Collider::PushHearing() {
+  if (!system_ || id_ == kNoCollider) return;  // EnsureInWorld reads it when the entry is made
+  const bool heard = Heard();
+  if (heard != syncedHeard_) system_->world().SetHeard(id_, syncedHeard_ = heard);
 }
 
 // ---------------------------------------------------------------- shapes

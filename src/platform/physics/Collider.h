@@ -25,9 +25,18 @@ class Fields;
 ///
 /// Both sides hear of an overlap: listeners on the trigger's object get the visitor, listeners on
 /// the visitor's object get the trigger. Only active, enabled listeners are called.
+///
+/// Overlaps are only followed for colliders someone hears (a listener on their object, or a
+/// handler on the trigger). A listener added to an object whose collider is in a trigger at the
+/// next step (come in since the last one or long before) hears no enter for that overlap, only its
+/// exit; one added before the collider's first step hears everything. A destroyed listener stops
+/// the following from the step after the frame it goes in.
 class TriggerListener {
  public:
-  virtual ~TriggerListener() = default;
+  TriggerListener();
+  TriggerListener(const TriggerListener&) : TriggerListener() {}
+  TriggerListener& operator=(const TriggerListener&) = default;
+  virtual ~TriggerListener();
   virtual void OnTriggerEnter(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
 };
@@ -50,6 +59,24 @@ class ColliderSetting {
 };
 
 // Arithmetic on a setting is arithmetic on its value (vector maths cannot see through the wrapper).
+/// A trigger's handler: called like a function, and tells its collider when assigned, so the
+/// trigger pass follows this collider's overlaps only while someone hears them.
+class TriggerHandler {
+ public:
+  using Function = std::function<void(Collider* other)>;
+  explicit TriggerHandler(Collider* owner) : owner_(owner) {}
+  TriggerHandler(const TriggerHandler&) = delete;
+  TriggerHandler& operator=(const TriggerHandler& other) { return *this = other.function_; }
+  TriggerHandler& operator=(Function function);
+  explicit operator bool() const { return bool(function_); }
+  void operator()(Collider* other) const { function_(other); }
+  const Function& function() const { return function_; }
+
+ private:
+  Function function_;
+  Collider* owner_;
+};
+
 template <class T, class U>
 auto operator+(const ColliderSetting<T>& a, const U& b) -> decltype(a.value() + b) { return a.value() + b; }
 template <class T, class U>
@@ -75,8 +102,8 @@ class Collider : public Behaviour, public TransformWatcher {
   /// collider wakes; afterwards use SetEnabled).
   bool enabledOnLoad = true;
   /// On a trigger: called with the visitor when a non-static collider starts or stops overlapping it.
-  std::function<void(Collider* other)> onTriggerEnter;
-  std::function<void(Collider* other)> onTriggerExit;
+  TriggerHandler onTriggerEnter{this};
+  TriggerHandler onTriggerExit{this};
 
   ~Collider() override;
   void Awake() override;
@@ -112,6 +139,7 @@ class Collider : public Behaviour, public TransformWatcher {
   friend class Physics;
   template <class T>
   friend class ColliderSetting;
+  friend class TriggerHandler;
 
   /// Something the world entry is built from may have changed: the collider is brought up to date
   /// before the next query.
@@ -122,6 +150,12 @@ class Collider : public Behaviour, public TransformWatcher {
   void EnsureInWorld();
   /// Brings the world entry up to date with the transform and fields; `force` skips the quick check.
   void SyncToWorld(PhysicsWorld& world, bool force);
+  /// Someone hears this collider's trigger events: a handler, or a listener on its object.
+  bool Heard() const { return onTriggerEnter || onTriggerExit || listenerOnObject_; }
+  /// Looks again for listeners on the object, then tells the world whether it is heard.
+  void LookForListeners();
+  /// Tells the world whether the collider is heard, if that changed.
+  void PushHearing();
 
   PhysicsSystem* system_ = nullptr;
   ColliderId id_ = kNoCollider;
@@ -137,12 +171,20 @@ class Collider : public Behaviour, public TransformWatcher {
   bool syncedStatic_ = false;
   bool syncedEnabled_ = false;
   std::uint64_t syncedBody_ = 0;  ///< the object tree this collider is part of (its root's address)
+  bool listenerOnObject_ = false;  ///< a TriggerListener sits on the object, as of the last look
+  bool syncedHeard_ = false;
 };
 
 template <class T>
 ColliderSetting<T>& ColliderSetting<T>::operator=(const T& value) {
   value_ = value;
   owner_->NoteChange();
+  return *this;
+}
+
+inline TriggerHandler& TriggerHandler::operator=(Function function) {
+  function_ = std::move(function);
+  owner_->PushHearing();
   return *this;
 }
 

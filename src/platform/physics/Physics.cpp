@@ -27,13 +27,13 @@ void NotifyListeners(SceneObject* object, Ref<Collider> other, bool entered) {
   if (!object) return;
   std::vector<Ref<Component>> listeners;  // gathered first: a listener may add or remove components
   for (auto& c : object->components())
-    if (dynamic_cast<TriggerListener*>(c.get())) listeners.emplace_back(c.get());
+    if (c->As<TriggerListener>()) listeners.emplace_back(c.get());
   for (Ref<Component>& ref : listeners) {
     Component* c = ref.Get();
     Collider* arg = other.Get();
     if (!c || !arg || c->IsDestroyPending()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
-    auto* listener = dynamic_cast<TriggerListener*>(c);
+    if (auto* b = c->As<Behaviour>(); b && !b->isActiveAndEnabled()) continue;
+    auto* listener = c->As<TriggerListener>();
     if (entered)
       listener->OnTriggerEnter(arg);
     else
@@ -42,6 +42,25 @@ void NotifyListeners(SceneObject* object, Ref<Collider> other, bool entered) {
 }
 
 }  // namespace
+
+// The running engine's trigger listeners that the colliders have not taken in yet. A listener is
+// made before it is put on its object, so it is looked for at the next step, once it is there.
+struct TriggerHearing {
+  std::vector<TriggerListener*> unplaced;  // made, not yet seen on an object
+  bool changed = false;  // one was placed or destroyed since the colliders last looked
+};
+
+TriggerListener::TriggerListener() {
+  if (Engine::Exists()) Engine::Get().Service<TriggerHearing>().unplaced.push_back(this);
+}
+
+TriggerListener::~TriggerListener() {
+  if (!Engine::Exists()) return;
+  if (TriggerHearing* h = Engine::Get().FindService<TriggerHearing>()) {
+    std::erase(h->unplaced, this);
+    h->changed = true;
+  }
+}
 
 // ---------------------------------------------------------------- PhysicsSystem
 
@@ -101,8 +120,24 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::SyncMovingColliders() { SyncChanged(true); }
 
+void PhysicsSystem::LookForListeners() {
+  TriggerHearing* h = Engine::Get().FindService<TriggerHearing>();
+  if (!h || (!h->changed && h->unplaced.empty())) return;
+  std::erase_if(h->unplaced, [&](TriggerListener* listener) {
+    auto* c = dynamic_cast<Component*>(listener);
+    if (!c || !c->gameObject()) return false;
+    h->changed = true;
+    return true;
+  });
+  if (!h->changed) return;
+  h->changed = false;
+  // Listeners come and go rarely (none in a mission): every collider looks at its object again.
+  for (Collider* c : colliders_) c->LookForListeners();
+}
+
 void PhysicsSystem::Step(float) {
   SyncChanged(false);
+  LookForListeners();
   for (const TriggerEvent& e : world_.UpdateTriggers()) Dispatch(e);
 }
 
@@ -112,7 +147,7 @@ void PhysicsSystem::Dispatch(const TriggerEvent& e) {
   if (!trigger || !other) return;
   auto& call = e.entered ? trigger->onTriggerEnter : trigger->onTriggerExit;
   if (call) {
-    auto copy = call;  // the handler may replace itself
+    auto copy = call.function();  // the handler may replace itself
     copy(other.Get());
   }
   if (trigger && other) NotifyListeners(trigger->gameObject(), other, e.entered);

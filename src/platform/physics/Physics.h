@@ -87,6 +87,8 @@ class PhysicsSystem : public EngineSystem {
   /// Brings the changed colliders up to date; with `movingOnly` static ones wait for the step.
   void SyncChanged(bool movingOnly);
   void Dispatch(const TriggerEvent& event);
+  /// Listeners put on objects or destroyed since the last step: the colliders look again.
+  void LookForListeners();
 
   PhysicsWorld world_;
   std::vector<Collider*> colliders_;  // in the world, in creation order

@@ -80,6 +80,8 @@ ColliderId PhysicsWorld::Impl::Add(ColliderShape shape, std::unique_ptr<Collider
   c->isStatic = s.isStatic;
   c->userHandle = s.userHandle;
   c->body = s.body;
+  c->heard = c->listened = c->listenedAtPass = s.heard;
+  c->bornPass = passes;
   c->object.setCollisionShape(c->btShape.get());
   c->object.setWorldTransform(ToBt(c->position, c->rotation));
   c->object.setUserPointer(c.get());
@@ -132,11 +134,12 @@ bool PhysicsWorld::Impl::CanVisit(const Collider& trigger, const Shape& triggerS
          !(triggerShape.ignores && otherShape.ignores && Ignored(trigger, other));
 }
 
-void PhysicsWorld::Impl::FindTriggerBoxes() {
+void PhysicsWorld::Impl::FindTriggerBoxes(const std::vector<ColliderId>& walk) {
   // The level's static geometry, most of the world, never visits a trigger, so it takes no part;
-  // nor does anything disabled.
+  // nor does anything disabled, nor a visitor nobody hears while no trigger is heard.
   triggerBoxes.clear();
   visitorBoxes.clear();
+  visitorShapes.clear();
   const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
   auto add = [&](ColliderId id, std::vector<Box>& boxes) {
     Collider* c = Find(id);
@@ -148,9 +151,15 @@ void PhysicsWorld::Impl::FindTriggerBoxes() {
     b.collider = c;
     boxes.push_back(b);
   };
-  for (ColliderId id : triggerIds)
-    if (Find(id)->isTrigger) add(id, triggerBoxes);
-  for (ColliderId id : visitorIds) add(id, visitorBoxes);
+  bool anyHeardTrigger = false;
+  for (ColliderId id : walk) {
+    const Collider& c = *Find(id);
+    if (!c.isTrigger || !c.enabled) continue;
+    anyHeardTrigger = anyHeardTrigger || c.listened;
+    add(id, triggerBoxes);
+  }
+  if (triggerBoxes.empty()) return;
+  for (ColliderId id : anyHeardTrigger ? visitorIds : heardVisitorIds) add(id, visitorBoxes);
   btScalar lowZ = 0.0f, highZ = 0.0f;
   for (std::size_t i = 0; i < visitorBoxes.size(); ++i) {
     const btScalar z = visitorBoxes[i].min.z();
@@ -165,7 +174,6 @@ void PhysicsWorld::Impl::FindTriggerBoxes() {
     return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.collider->id < y.collider->id);
   });
   widestVisitor = btVector3(0, 0, 0);
-  visitorShapes.clear();
   for (const Box& b : visitorBoxes) {
     widestVisitor.setMax(b.max - b.min);
     visitorShapes.push_back(ShapeOf(*b.collider));
@@ -281,6 +289,7 @@ void PhysicsWorld::Impl::Overlapping(const Box& t) {
       if (v.max.x() < t.min.x() || v.min.y() > t.max.y() || v.max.y() < t.min.y() || v.min.z() > t.max.z() ||
           v.max.z() < t.min.z())
         continue;
+      if (!trigger.listened && !v.collider->listened) continue;  // nobody would hear of it
       const Shape& shape = visitorShapes[std::size_t(it - visitorBoxes.begin())];
       if (CanVisit(trigger, triggerShape, *v.collider, shape) && Touching(trigger, triggerShape, *v.collider, shape))
         found.push_back(v.collider->id);
@@ -292,13 +301,15 @@ void PhysicsWorld::Impl::Overlapping(const Box& t) {
 std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
   OptimizeIfDirty();
   triggerStats = {};
-  FindTriggerBoxes();
+  // A trigger nobody hears can only matter to a heard visitor; while there is none, the pass walks
+  // the heard triggers and those with visitors to let go, and nothing else.
+  const std::vector<ColliderId>& walk = heardVisitorIds.empty() ? liveTriggerIds : triggerIds;
+  FindTriggerBoxes(walk);
   std::vector<TriggerEvent> events;
-  auto nextTrigger = triggerBoxes.cbegin();  // in id order, as the trigger list is
-  std::vector<ColliderId> settled;  // no longer triggers, and now without visitors
-  for (ColliderId id : triggerIds) {
+  auto nextTrigger = triggerBoxes.cbegin();  // in id order, as the trigger lists are
+  std::vector<ColliderId> regroup;  // gained their first visitor or lost their last
+  for (ColliderId id : walk) {
     Collider& trigger = *Find(id);
-    if (!trigger.isTrigger && trigger.overlaps.empty()) settled.push_back(id);
     std::vector<ColliderId>& now = overlapScratch;
     now.clear();
     if (nextTrigger != triggerBoxes.cend() && nextTrigger->collider == &trigger) Overlapping(*nextTrigger++);
@@ -308,12 +319,23 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
                         std::back_inserter(gone));
     std::set_difference(now.begin(), now.end(), trigger.overlaps.begin(), trigger.overlaps.end(),
                         std::back_inserter(came));
-    for (ColliderId other : gone) events.push_back({id, other, false});
-    for (ColliderId other : came) events.push_back({id, other, true});
+    // A pair nobody hears any more is dropped without an exit; one heard since the last pass starts
+    // from what overlaps now, without an enter.
+    for (ColliderId other : gone)
+      if (trigger.listened || Find(other)->listened) events.push_back({id, other, false});
+    for (ColliderId other : came)
+      if (trigger.listenedAtPass || Find(other)->listenedAtPass) events.push_back({id, other, true});
+    if (trigger.overlaps.empty() != now.empty()) regroup.push_back(id);
     trigger.overlaps = now;
-    if (!trigger.isTrigger && trigger.overlaps.empty()) settled.push_back(id);
   }
-  for (ColliderId id : settled) SortedSet(triggerIds, id, false);
+  for (ColliderId id : regroup) Regroup(*Find(id));
+  for (ColliderId id : hearingChanged)
+    if (Collider* c = Find(id)) {
+      c->listenedAtPass = c->listened;
+      c->hearingNoted = false;
+    }
+  hearingChanged.clear();
+  ++passes;
   for (const TriggerEvent& e : events) {
     Collider* trigger = Find(e.trigger);
     if (!trigger || !trigger->onTrigger) continue;
@@ -324,7 +346,14 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
 }
 
 void PhysicsWorld::Impl::RemoveFromOverlaps(ColliderId gone) {
-  for (ColliderId id : triggerIds) SortedSet(Find(id)->overlaps, gone, false);
+  std::vector<ColliderId> emptied;
+  for (ColliderId id : liveTriggerIds) {  // every trigger with visitors is in it
+    std::vector<ColliderId>& overlaps = Find(id)->overlaps;
+    if (overlaps.empty()) continue;
+    SortedSet(overlaps, gone, false);
+    if (overlaps.empty()) emptied.push_back(id);
+  }
+  for (ColliderId id : emptied) Regroup(*Find(id));
 }
 
 // ---------------------------------------------------------------- colliders
@@ -403,8 +432,8 @@ void PhysicsWorld::Remove(ColliderId id) {
   for (ColliderId partner : c->ignoredWith)
     if (Impl::Collider* p = impl->Find(partner)) Impl::SortedSet(p->ignoredWith, id, false);
   impl->world.removeCollisionObject(&c->object);
-  Impl::SortedSet(impl->triggerIds, id, false);
-  Impl::SortedSet(impl->visitorIds, id, false);
+  for (auto* ids : {&impl->triggerIds, &impl->visitorIds, &impl->liveTriggerIds, &impl->heardVisitorIds})
+    Impl::SortedSet(*ids, id, false);
   impl->colliders[id].reset();
   impl->RemoveFromOverlaps(id);
 }
@@ -532,7 +561,17 @@ bool PhysicsWorld::IsCollisionIgnored(ColliderId a, ColliderId b) const {
 }
 
 void PhysicsWorld::SetTriggerCallback(ColliderId trigger, TriggerCallback callback) {
-  if (Impl::Collider* c = impl->FindOrWarn(trigger, "SetTriggerCallback")) c->onTrigger = std::move(callback);
+  if (Impl::Collider* c = impl->FindOrWarn(trigger, "SetTriggerCallback")) {
+    c->onTrigger = std::move(callback);
+    impl->Rehear(*c);
+  }
+}
+
+void PhysicsWorld::SetHeard(ColliderId id, bool heard) {
+  if (Impl::Collider* c = impl->FindOrWarn(id, "SetHeard")) {
+    c->heard = heard;
+    impl->Rehear(*c);
+  }
 }
 
 std::vector<TriggerEvent> PhysicsWorld::UpdateTriggers() { return impl->UpdateTriggers(); }

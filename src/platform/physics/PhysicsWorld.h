@@ -39,6 +39,9 @@ struct ColliderSettings {
   /// tree, such as a soldier's hit zones and his aim-assist sphere): a trigger never tests its own
   /// body's parts. 0: a body of its own.
   std::uint64_t body = 0;
+  /// Someone listens to this collider's trigger events, as the trigger or as the visitor (see
+  /// SetHeard). A pair of a trigger and a visitor neither of which is heard is never tested.
+  bool heard = true;
 };
 
 struct RayHit {
@@ -157,9 +160,19 @@ class PhysicsWorld {
                                  LayerMask mask = kAllLayers,
                                  QueryTriggers triggers = QueryTriggers::Hit) const;
 
-  /// Called from UpdateTriggers for each enter and exit of this trigger.
+  /// Called from UpdateTriggers for each enter and exit of this trigger. A trigger with a callback
+  /// is heard whatever SetHeard says.
   void SetTriggerCallback(ColliderId trigger, TriggerCallback callback);
-  /// Tests every enabled trigger against the enabled, non-trigger, non-static colliders and reports
+  /// Whether anyone listens to this collider's trigger events. UpdateTriggers tests a trigger
+  /// against a visitor, and reports their enters and exits, only while one of the two is heard: the
+  /// crowd's aim-assist spheres and hit zones, which nobody listens to, cost the pass nothing.
+  /// A pair that starts being heard starts from what overlaps at the next UpdateTriggers, with no
+  /// enter for a visitor inside then (it entered unheard; its exit is reported); a pair that stops
+  /// being heard is dropped without an exit. A collider made since the last UpdateTriggers counts as
+  /// heard from the start if it is heard at the next one.
+  void SetHeard(ColliderId id, bool heard);
+  /// Tests every enabled trigger against the enabled, non-trigger, non-static colliders (the pairs
+  /// where either side is heard) and reports
   /// what changed since the last call: per trigger in id order, exits then enters, each by visitor id.
   /// An overlap also ends when either side is disabled, becomes a trigger or starts ignoring the
   /// other. All events are worked out before any callback runs, so a callback may add, remove or

@@ -56,6 +56,11 @@ struct PhysicsWorld::Impl {
     bool grounded = false;
 
     TriggerCallback onTrigger;
+    bool heard = true;           // as SetHeard left it
+    bool listened = true;        // heard, or a trigger callback: its pairs are tested
+    bool listenedAtPass = true;  // listened as of the last UpdateTriggers: what its overlaps were kept by
+    bool hearingNoted = false;   // in hearingChanged
+    std::uint64_t bornPass = 0;  // the count of passes when it was made
     std::vector<ColliderId> overlaps;     // sorted visitor ids, triggers only
     std::vector<ColliderId> ignoredWith;  // partners in ignored pairs, sorted
 
@@ -83,6 +88,14 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderId> triggerIds;
   // The enabled-or-not, non-static non-triggers: what may visit a trigger, in id order.
   std::vector<ColliderId> visitorIds;
+  // What a pass walks while no visitor is heard: the triggers someone hears, and those with visitors
+  // still to let go (every trigger with overlaps is in it), in id order.
+  std::vector<ColliderId> liveTriggerIds;
+  // The visitors someone hears, in id order: every trigger must be tested against these.
+  std::vector<ColliderId> heardVisitorIds;
+  // Colliders whose hearing changed since the last pass (made before it), to settle after the next.
+  std::vector<ColliderId> hearingChanged;
+  std::uint64_t passes = 0;  // UpdateTriggers calls so far
   ColliderId nextId = 1;
   bool broadphaseDirty = false;
 
@@ -95,8 +108,24 @@ struct PhysicsWorld::Impl {
 
   // Keeps the trigger and visitor lists in step with a collider's flags.
   void Regroup(const Collider& c) {
+    const bool visitor = !c.isTrigger && !c.isStatic;
     SortedSet(triggerIds, c.id, c.isTrigger || !c.overlaps.empty());
-    SortedSet(visitorIds, c.id, !c.isTrigger && !c.isStatic);
+    SortedSet(visitorIds, c.id, visitor);
+    SortedSet(liveTriggerIds, c.id, (c.isTrigger && c.listened) || !c.overlaps.empty());
+    SortedSet(heardVisitorIds, c.id, visitor && c.listened);
+  }
+  // After the heard flag or the callback changed.
+  void Rehear(Collider& c) {
+    const bool listened = c.heard || bool(c.onTrigger);
+    if (listened == c.listened) return;
+    c.listened = listened;
+    if (c.bornPass == passes) {
+      c.listenedAtPass = listened;  // no pass has seen it yet: it was like this from the start
+    } else if (!c.hearingNoted) {
+      c.hearingNoted = true;
+      hearingChanged.push_back(c.id);
+    }
+    Regroup(c);
   }
   static void SortedSet(std::vector<ColliderId>& ids, ColliderId id, bool in) {
     auto it = std::lower_bound(ids.begin(), ids.end(), id);
@@ -258,7 +287,8 @@ struct PhysicsWorld::Impl {
 
   bool CanVisit(const Collider& trigger, const Shape& triggerShape, const Collider& other,
                 const Shape& otherShape) const;
-  void FindTriggerBoxes();
+  /// The boxes of the enabled triggers in `walk`, and of the visitors they may meet.
+  void FindTriggerBoxes(const std::vector<ColliderId>& walk);
   bool Touching(Collider& trigger, const Shape& triggerShape, Collider& other, const Shape& otherShape);
   static std::optional<bool> QuickTouch(const Shape& trigger, const Shape& other);
   /// This step's visitors of the trigger, sorted, into overlapScratch.

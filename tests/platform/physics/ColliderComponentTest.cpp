@@ -363,4 +363,121 @@ TEST_F(PhysicsArena, ACharacterControllerStaysUpright) {
   EXPECT_EQ(Physics::World().Rotation(controller->colliderId()), Math::Identity);
 }
 
+
+// --- who hears a trigger ---
+
+/// Writes what it hears into a shared log, as "enter Visitor".
+class TriggerLog : public Behaviour, public TriggerListener {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider* other) override { log->push_back("enter " + other->gameObject()->name); }
+  void OnTriggerExit(Collider* other) override { log->push_back("exit " + other->gameObject()->name); }
+};
+
+enum class Ear { None, TriggerListener, VisitorListener, Handler };
+enum class When {
+  Early,        // before anything overlaps
+  WithTrigger,  // the trigger is made with it, round a visitor already there
+  WhileInside,  // a step after the visitor came in
+};
+
+struct HearingCase {
+  const char* name;
+  Ear ear;
+  When when;
+  std::vector<std::string> heard;  // as the visitor comes in, stays a step, and leaves
+};
+
+class TriggerHearing : public testing::TestWithParam<HearingCase> {
+ protected:
+  void MakeTrigger() {
+    trigger = engine.CreateObject("Trigger");
+    auto* sphere = trigger->AddComponent<SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 1.0f;
+  }
+  void Place(Ear ear) {
+    if (ear == Ear::Handler) {
+      auto* collider = trigger->GetComponent<Collider>();
+      collider->onTriggerEnter = [this](Collider* other) { log.push_back("enter " + other->gameObject()->name); };
+      collider->onTriggerExit = [this](Collider* other) { log.push_back("exit " + other->gameObject()->name); };
+    } else if (ear != Ear::None) {
+      (ear == Ear::TriggerListener ? trigger : visitor)->AddComponent<TriggerLog>()->log = &log;
+    }
+  }
+  /// A step; whether the pair got the shape test in it.
+  bool Step() {
+    engine.Step();
+    return Physics::World().LastTriggerStats().narrowTests > 0;
+  }
+  void MoveVisitor(Vec3 at) { visitor->transform()->SetPosition(at); }
+
+  Engine engine;
+  SceneObject* trigger = nullptr;
+  SceneObject* visitor = nullptr;
+  std::vector<std::string> log;
+};
+
+// Nobody listening costs nothing; a listener or handler on either side hears the pair; one that
+// arrives while the visitor is inside hears only its exit, one made with the trigger everything.
+TEST_P(TriggerHearing, WhoHearsWhat) {
+  const HearingCase& c = GetParam();
+  visitor = engine.CreateObject("Visitor");
+  visitor->AddComponent<SphereCollider>()->radius = 0.3f;
+  MoveVisitor({5, 0, 0});
+  if (c.when != When::WithTrigger) MakeTrigger();
+  if (c.when == When::Early) Place(c.ear);
+  Step();
+  MoveVisitor({0.5f, 0, 0});
+  if (c.when == When::WithTrigger) {
+    MakeTrigger();
+    Place(c.ear);
+  }
+  Step();
+  if (c.when == When::WhileInside) Place(c.ear);
+  EXPECT_EQ(Step(), c.ear != Ear::None) << "the shape test while inside";
+  MoveVisitor({5, 0, 0});
+  Step();
+  EXPECT_EQ(log, c.heard);
+}
+
+const std::vector<std::string> kInAndOut{"enter Visitor", "exit Visitor"};
+INSTANTIATE_TEST_SUITE_P(
+    Placements, TriggerHearing,
+    testing::Values(HearingCase{"Nobody", Ear::None, When::Early, {}},
+                    HearingCase{"OnTheTrigger", Ear::TriggerListener, When::Early, kInAndOut},
+                    HearingCase{"OnTheVisitor", Ear::VisitorListener, When::Early, {"enter Trigger", "exit Trigger"}},
+                    HearingCase{"AHandler", Ear::Handler, When::Early, kInAndOut},
+                    HearingCase{"OnANewTrigger", Ear::TriggerListener, When::WithTrigger, kInAndOut},
+                    HearingCase{"AHandlerOnANewTrigger", Ear::Handler, When::WithTrigger, kInAndOut},
+                    HearingCase{"OnTheTriggerLater", Ear::TriggerListener, When::WhileInside, {"exit Visitor"}},
+                    HearingCase{"OnTheVisitorLater", Ear::VisitorListener, When::WhileInside, {"exit Trigger"}},
+                    HearingCase{"AHandlerLater", Ear::Handler, When::WhileInside, {"exit Visitor"}}),
+    [](const testing::TestParamInfo<HearingCase>& info) { return std::string(info.param.name); });
+
+// A listener destroyed while the visitor is inside leaves the pair unheard from the step after
+// (no more shape tests, no exit), and a listener put there later hears the next visit.
+TEST(TriggerHearingChanges, AListenerThatGoesAndOneThatComes) {
+  Engine engine;
+  std::vector<std::string> log;
+  SceneObject* trigger = engine.CreateObject("Trigger");
+  auto* sphere = trigger->AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  auto* first = trigger->AddComponent<TriggerLog>();
+  first->log = &log;
+  SceneObject* visitor = engine.CreateObject("Visitor");
+  visitor->AddComponent<SphereCollider>()->radius = 0.3f;
+  engine.Step();
+  engine.Destroy(first);
+  engine.Step();  // it goes at the end of this frame
+  engine.Step();
+  EXPECT_EQ(Physics::World().LastTriggerStats().narrowTests, 0u);
+  visitor->transform()->SetPosition({5, 0, 0});
+  trigger->AddComponent<TriggerLog>()->log = &log;
+  engine.Step();
+  visitor->transform()->SetPosition({0, 0, 0});
+  engine.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter Visitor", "enter Visitor"}));
+}
+
 }  // namespace

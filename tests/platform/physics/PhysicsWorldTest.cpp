@@ -394,6 +394,40 @@ TEST_F(TriggerArena, ATriggerTurnedOffLetsItsVisitorsGo) {
   EXPECT_EQ(world.UpdateTriggers(), (std::vector<TriggerEvent>{{ledge, player, true}}));
 }
 
+// Pairs nobody hears are never tested. Hearing starts from what overlaps at the next pass (no
+// enter for a visitor already inside, unless the visitor is new) and ends without an exit.
+TEST(TriggerHearing, OnlyHeardPairsAreFollowed) {
+  PhysicsWorld world;
+  ColliderSettings quiet;
+  quiet.heard = false;
+  ColliderSettings quietTrigger = quiet;
+  quietTrigger.isTrigger = true;
+  const ColliderId trigger = world.AddSphere(1.0f, quietTrigger);
+  const ColliderId visitor = world.AddSphere(0.3f, quiet);
+  auto pass = [&] {
+    std::vector<TriggerEvent> events = world.UpdateTriggers();
+    return std::pair(events, world.LastTriggerStats().narrowTests);
+  };
+  using Pass = std::pair<std::vector<TriggerEvent>, std::size_t>;
+  const Vec3 out(5, 0, 0), in(0.5f, 0, 0);
+  const Quat still(1, 0, 0, 0);
+  EXPECT_EQ(pass(), Pass({}, 0));
+  world.SetHeard(visitor, true);
+  EXPECT_EQ(pass(), Pass({}, 1)) << "heard while inside";
+  world.SetPose(visitor, out, still);
+  EXPECT_EQ(pass(), Pass({{trigger, visitor, false}}, 0));
+  world.SetPose(visitor, in, still);
+  EXPECT_EQ(pass(), Pass({{trigger, visitor, true}}, 1));
+  world.SetHeard(visitor, false);
+  EXPECT_EQ(pass(), Pass({}, 0)) << "dropped without an exit";
+  world.SetTriggerCallback(trigger, [](const TriggerEvent&) {});
+  EXPECT_EQ(pass(), Pass({}, 1)) << "a callback hears, from the next pass on";
+  world.SetTriggerCallback(trigger, nullptr);
+  const ColliderId late = world.AddSphere(0.3f, quiet);
+  world.SetHeard(late, true);
+  EXPECT_EQ(pass(), Pass({{trigger, late, true}}, 1)) << "a new collider is heard from its start";
+}
+
 // An ignored pair survives the other partners of one side coming and going.
 TEST(IgnoredPairs, OneColliderIgnoringMany) {
   PhysicsWorld world;
