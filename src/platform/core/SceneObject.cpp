@@ -22,8 +22,6 @@ std::size_t engine_detail::NewTypeNumber(TypeTable table) {
   return next[static_cast<int>(table)]++;
 }
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
-
 const ComponentClass* Component::FindClass() const {
   if (!Engine::Exists()) return nullptr;
   auto& slot = Engine::Get().Service<ComponentClasses>().byType[std::type_index(typeid(*this))];

@@ -54,7 +54,7 @@ class Component : public EngineObject {
  public:
   ~Component() override = default;
   SceneObject* gameObject() const { return owner_; }
-  Transform* transform() const;
+  Transform* transform() const;  // inline below: every collider and soldier asks it many times a step
   /// The type name scene files use for this component ("" for engine-internal ones).
   virtual const char* TypeName() const { return ""; }
 
@@ -231,15 +231,17 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Engine;
   void MarkDirty();
+  // What marking a subtree dirty reads and writes, side by side: an agent placing a soldier walks
+  // every part of him each step, and each part costs what it takes to fetch.
+  mutable bool dirty_ = true;
+  std::uint32_t worldChanges_ = 0;
   TransformWatcher* watchers_ = nullptr;
+  std::vector<Transform*> children_;
+  Transform* parent_ = nullptr;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   mutable Mat4 world_{1.0f};
-  mutable bool dirty_ = true;
-  std::uint32_t worldChanges_ = 0;
 };
 
 class SceneObject final : public EngineObject {
@@ -367,6 +369,8 @@ class SceneObject final : public EngineObject {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
 inline bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->ActiveInHierarchy(); }
 
