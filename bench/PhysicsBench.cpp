@@ -179,7 +179,10 @@ BENCHMARK(BM_MoveCapsule);
 // aim-assist sphere (a trigger of his own body) around them; they walk in groups of four, so
 // neighbours' spheres take each other's capsules in and let them go, and a player walks through them.
 // Only the trigger update is timed; the moves before it are not.
-void BM_TriggerStep(benchmark::State& state) {
+//
+// Heard: every collider is heard (the world's default). Quiet: as in a mission, nobody listens to
+// the soldiers' spheres and hit zones; the player hears, and four ledge triggers along the way do.
+void TriggerStep(benchmark::State& state, bool heard) {
   Level level;
   const int n = int(state.range(0));
   struct Soldier {
@@ -194,6 +197,7 @@ void BM_TriggerStep(benchmark::State& state) {
     s.home = Vec3(group.origin.x + float(i % 4) * 1.5f, 0.0f, group.origin.z);
     s.heading = Vec3(group.direction.x, 0.0f, group.direction.z);
     ColliderSettings body;
+    body.heard = heard;
     body.body = std::uint64_t(i + 1);
     body.position = s.home + Vec3(0, 0.9f, 0);
     s.capsule = level.world.AddCapsule(0.4f, 1.8f, body);
@@ -206,6 +210,13 @@ void BM_TriggerStep(benchmark::State& state) {
   }
   ColliderSettings playerSettings;
   ColliderId player = level.world.AddCapsule(0.4f, 1.8f, playerSettings);
+  if (!heard)
+    for (int i = 0; i < 4; ++i) {
+      ColliderSettings ledge;
+      ledge.isTrigger = true;
+      ledge.position = soldiers[std::size_t(i) * soldiers.size() / 4].home + Vec3(0.5f, 1.0f, 0.5f);
+      level.world.AddBox({1, 1, 1}, ledge);
+    }
   std::size_t frame = 0, events = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -225,9 +236,11 @@ void BM_TriggerStep(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["events_per_step"] = double(events) / double(state.iterations());
-
 }
+void BM_TriggerStep(benchmark::State& state) { TriggerStep(state, true); }
+void BM_QuietTriggerStep(benchmark::State& state) { TriggerStep(state, false); }
 BENCHMARK(BM_TriggerStep)->Arg(20)->Arg(100)->Arg(1000);
+BENCHMARK(BM_QuietTriggerStep)->Arg(20)->Arg(100)->Arg(1000);
 
 // The same level as scene objects with collider components, cast through the Physics facade: the
 // difference to BM_RaycastClosest is the price of bringing every collider up to date before a query.

@@ -84,6 +84,7 @@ ColliderId PhysicsWorld::Impl::Add(ColliderShape shape, std::unique_ptr<Collider
   c->bornPass = passes;
   c->object.setCollisionShape(c->btShape.get());
   c->object.setWorldTransform(ToBt(c->position, c->rotation));
+  c->btShape->getAabb(c->object.getWorldTransform(), c->boundsMin, c->boundsMax);
   c->object.setUserPointer(c.get());
   world.addCollisionObject(&c->object);
   broadphaseDirty = broadphaseDirty || c->isStatic;
@@ -134,49 +135,89 @@ bool PhysicsWorld::Impl::CanVisit(const Collider& trigger, const Shape& triggerS
          !(triggerShape.ignores && otherShape.ignores && Ignored(trigger, other));
 }
 
+PhysicsWorld::Impl::Box PhysicsWorld::Impl::BoxOf(Collider& c) const {
+  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
+  Box b;
+  b.min = c.boundsMin - slack;
+  b.max = c.boundsMax + slack;
+  b.collider = &c;
+  b.id = c.id;
+  return b;
+}
+
 void PhysicsWorld::Impl::FindTriggerBoxes(const std::vector<ColliderId>& walk) {
   // The level's static geometry, most of the world, never visits a trigger, so it takes no part;
-  // nor does anything disabled, nor a visitor nobody hears while no trigger is heard.
+  // nor does anything disabled. A heard trigger meets every visitor, any other the heard ones.
   triggerBoxes.clear();
-  visitorBoxes.clear();
-  visitorShapes.clear();
-  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
-  auto add = [&](ColliderId id, std::vector<Box>& boxes) {
-    Collider* c = Find(id);
-    if (!c->enabled) return;
-    Box b;
-    c->btShape->getAabb(c->object.getWorldTransform(), b.min, b.max);
-    b.min -= slack;
-    b.max += slack;
-    b.collider = c;
-    boxes.push_back(b);
-  };
-  bool anyHeardTrigger = false;
+  std::size_t heard = 0;
   for (ColliderId id : walk) {
-    const Collider& c = *Find(id);
+    Collider& c = *Find(id);
     if (!c.isTrigger || !c.enabled) continue;
-    anyHeardTrigger = anyHeardTrigger || c.listened;
-    add(id, triggerBoxes);
+    heard += c.listened ? 1 : 0;
+    triggerBoxes.push_back(BoxOf(c));
   }
-  if (triggerBoxes.empty()) return;
-  for (ColliderId id : anyHeardTrigger ? visitorIds : heardVisitorIds) add(id, visitorBoxes);
-  btScalar lowZ = 0.0f, highZ = 0.0f;
-  for (std::size_t i = 0; i < visitorBoxes.size(); ++i) {
-    const btScalar z = visitorBoxes[i].min.z();
-    lowZ = i == 0 ? z : std::min(lowZ, z);
-    highZ = i == 0 ? z : std::max(highZ, z);
-  }
-  rowOrigin = lowZ;
-  rowDepth = std::max(btScalar(1.0f), (highZ - lowZ) / std::sqrt(btScalar(std::max<std::size_t>(1, visitorBoxes.size()))));
-  for (Box& b : visitorBoxes) b.row = RowOf(b.min.z());
-  std::sort(visitorBoxes.begin(), visitorBoxes.end(), [](const Box& x, const Box& y) {
+  // A tree query costs about a walk down the tree per trigger; the sorted boxes a pass over every
+  // visitor, in order.
+  heardTriggersByTree = heard * kTreeShare < visitorIds.size();
+  if (heard > 0 && !heardTriggersByTree) Sort(everyVisitor, visitorIds);
+  if (heard < triggerBoxes.size()) Sort(heardVisitors, heardVisitorIds);
+}
+
+void PhysicsWorld::Impl::Sort(VisitorSweep& sweep, const std::vector<ColliderId>& ids) {
+  std::vector<Box>& boxes = sweep.boxes;
+  auto before = [](const Box& x, const Box& y) {
     if (x.row != y.row) return x.row < y.row;
-    return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.collider->id < y.collider->id);
-  });
-  widestVisitor = btVector3(0, 0, 0);
-  for (const Box& b : visitorBoxes) {
-    widestVisitor.setMax(b.max - b.min);
-    visitorShapes.push_back(ShapeOf(*b.collider));
+    return x.min.x() < y.min.x() || (x.min.x() == y.min.x() && x.id < y.id);
+  };
+  auto depthFor = [](std::size_t count, btScalar lowZ, btScalar highZ) {
+    return std::max(btScalar(1.0f), (highZ - lowZ) / std::sqrt(btScalar(std::max<std::size_t>(1, count))));
+  };
+  btScalar lowZ = 0.0f, highZ = 0.0f;
+  auto spread = [&] {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const btScalar z = boxes[i].min.z();
+      lowZ = i == 0 ? z : std::min(lowZ, z);
+      highZ = i == 0 ? z : std::max(highZ, z);
+    }
+  };
+  // The same visitors as last step: refreshed where they stand in last step's order, which is
+  // nearly this step's, so a few moves mend it. The strips stay while they still suit how far the
+  // visitors spread (the rows of those that wandered past the first or last strip run on beyond it).
+  bool mend = sweep.changes == visitorChanges;
+  if (mend) {
+    for (Box& b : boxes) b = BoxOf(*Find(b.id));
+    spread();
+    const btScalar depth = depthFor(boxes.size(), lowZ, highZ);
+    mend = depth <= sweep.rowDepth * 2 && depth * 2 >= sweep.rowDepth;
+  } else {
+    boxes.clear();
+    for (ColliderId id : ids)
+      if (Collider& c = *Find(id); c.enabled) boxes.push_back(BoxOf(c));
+    spread();
+    sweep.changes = visitorChanges;
+  }
+  if (!mend) {
+    sweep.rowOrigin = lowZ;
+    sweep.rowDepth = depthFor(boxes.size(), lowZ, highZ);
+  }
+  for (Box& b : boxes) b.row = sweep.RowOf(b.min.z());
+  // Insertion sort up to a budget of moves; an order far from sorted goes to the full sort.
+  std::size_t budget = 8 * boxes.size() + 64;
+  for (std::size_t i = 1; i < boxes.size() && mend; ++i) {
+    const Box b = boxes[i];
+    std::size_t j = i;
+    for (; j > 0 && before(b, boxes[j - 1]); --j) {
+      boxes[j] = boxes[j - 1];
+      mend = --budget > 0;
+    }
+    boxes[j] = b;
+  }
+  if (!mend) std::sort(boxes.begin(), boxes.end(), before);
+  sweep.widest = btVector3(0, 0, 0);
+  sweep.shapes.clear();
+  for (const Box& b : boxes) {
+    sweep.widest.setMax(b.max - b.min);
+    sweep.shapes.push_back(ShapeOf(*b.collider));
   }
 }
 
@@ -268,34 +309,79 @@ bool PhysicsWorld::Impl::Touching(Collider& trigger, const Shape& triggerShape, 
   return cb.touching;
 }
 
+void PhysicsWorld::Impl::TestPair(Collider& trigger, const Shape& triggerShape, Collider& visitor,
+                                  const Shape& visitorShape) {
+  if (!trigger.listened && !visitor.listened) return;  // nobody would hear of it
+  if (CanVisit(trigger, triggerShape, visitor, visitorShape) && Touching(trigger, triggerShape, visitor, visitorShape))
+    overlapScratch.push_back(visitor.id);
+}
+
 void PhysicsWorld::Impl::Overlapping(const Box& t) {
   Collider& trigger = *t.collider;
   const Shape triggerShape = ShapeOf(trigger);
   std::vector<ColliderId>& found = overlapScratch;
   found.clear();
+  auto meets = [&t](const Box& v) { return Meets(t, v); };
+  if (trigger.listened && heardTriggersByTree) {
+    TreeNear(t);
+    for (Collider* v : treeScratch) {
+      if (v->isTrigger || v->isStatic || !v->enabled || !meets(BoxOf(*v))) continue;
+      TestPair(trigger, triggerShape, *v, ShapeOf(*v));
+    }
+    std::sort(found.begin(), found.end());
+    return;
+  }
   // The visitors are sorted into rows by the low Z of their boxes, and along each row by their low
   // X: those that can reach this trigger start no more than one widest visitor below its low X and
   // low Z, and no further than its high X and high Z. A crowd round a spawn point packs many into
   // one stretch of X; the rows keep the ones far off in Z out of the scan.
-  const btScalar fromX = t.min.x() - widestVisitor.x();
-  const int lastRow = RowOf(t.max.z());
-  for (int row = RowOf(t.min.z() - widestVisitor.z()); row <= lastRow; ++row) {
-    auto it = std::lower_bound(visitorBoxes.begin(), visitorBoxes.end(), std::pair(row, fromX),
+  const VisitorSweep& sweep = trigger.listened ? everyVisitor : heardVisitors;
+  const std::vector<Box>& boxes = sweep.boxes;
+  const btScalar fromX = t.min.x() - sweep.widest.x();
+  const int lastRow = sweep.RowOf(t.max.z());
+  for (int row = sweep.RowOf(t.min.z() - sweep.widest.z()); row <= lastRow; ++row) {
+    auto it = std::lower_bound(boxes.begin(), boxes.end(), std::pair(row, fromX),
                                [](const Box& b, const std::pair<int, btScalar>& at) {
                                  return b.row < at.first || (b.row == at.first && b.min.x() < at.second);
                                });
-    for (; it != visitorBoxes.end() && it->row == row && it->min.x() <= t.max.x(); ++it) {
-      const Box& v = *it;
-      if (v.max.x() < t.min.x() || v.min.y() > t.max.y() || v.max.y() < t.min.y() || v.min.z() > t.max.z() ||
-          v.max.z() < t.min.z())
-        continue;
-      if (!trigger.listened && !v.collider->listened) continue;  // nobody would hear of it
-      const Shape& shape = visitorShapes[std::size_t(it - visitorBoxes.begin())];
-      if (CanVisit(trigger, triggerShape, *v.collider, shape) && Touching(trigger, triggerShape, *v.collider, shape))
-        found.push_back(v.collider->id);
-    }
+    for (; it != boxes.end() && it->row == row && it->min.x() <= t.max.x(); ++it)
+      if (meets(*it)) TestPair(trigger, triggerShape, *it->collider, sweep.shapes[std::size_t(it - boxes.begin())]);
   }
   std::sort(found.begin(), found.end());
+}
+
+void PhysicsWorld::Impl::TreeNear(const Box& box) {
+  struct Near : btBroadphaseAabbCallback {
+    std::vector<Collider*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+      out->push_back(&Of(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+      return true;
+    }
+  } near;
+  treeScratch.clear();
+  near.out = &treeScratch;
+  const btVector3 slack(kTriggerSlack, kTriggerSlack, kTriggerSlack);
+  broadphase.aabbTest(box.min - slack, box.max + slack, near);
+}
+
+const std::vector<ColliderId>& PhysicsWorld::Impl::TriggersToWalk() {
+  // Many heard visitors: every trigger may meet one.
+  if (heardVisitorIds.size() * kTreeShare >= triggerIds.size()) return triggerIds;
+  // A few: the live triggers, and those nobody hears whose boxes meet a heard visitor's.
+  nearScratch.clear();
+  for (ColliderId id : heardVisitorIds) {
+    Collider& v = *Find(id);
+    if (!v.enabled) continue;
+    const Box visitor = BoxOf(v);
+    TreeNear(visitor);
+    for (Collider* t : treeScratch)
+      if (t->isTrigger && t->enabled && !t->listened && Meets(BoxOf(*t), visitor)) nearScratch.push_back(t->id);
+  }
+  std::sort(nearScratch.begin(), nearScratch.end());
+  walkScratch.clear();
+  std::set_union(liveTriggerIds.begin(), liveTriggerIds.end(), nearScratch.begin(), nearScratch.end(),
+                 std::back_inserter(walkScratch));
+  return walkScratch;
 }
 
 std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
@@ -303,7 +389,7 @@ std::vector<TriggerEvent> PhysicsWorld::Impl::UpdateTriggers() {
   triggerStats = {};
   // A trigger nobody hears can only matter to a heard visitor; while there is none, the pass walks
   // the heard triggers and those with visitors to let go, and nothing else.
-  const std::vector<ColliderId>& walk = heardVisitorIds.empty() ? liveTriggerIds : triggerIds;
+  const std::vector<ColliderId>& walk = heardVisitorIds.empty() ? liveTriggerIds : TriggersToWalk();
   FindTriggerBoxes(walk);
   std::vector<TriggerEvent> events;
   auto nextTrigger = triggerBoxes.cbegin();  // in id order, as the trigger lists are
@@ -435,6 +521,7 @@ void PhysicsWorld::Remove(ColliderId id) {
   for (auto* ids : {&impl->triggerIds, &impl->visitorIds, &impl->liveTriggerIds, &impl->heardVisitorIds})
     Impl::SortedSet(*ids, id, false);
   impl->colliders[id].reset();
+  ++impl->visitorChanges;
   impl->RemoveFromOverlaps(id);
 }
 
@@ -518,7 +605,10 @@ int PhysicsWorld::Layer(ColliderId id) const {
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
-  if (Impl::Collider* c = impl->FindOrWarn(id, "SetEnabled")) c->enabled = enabled;
+  Impl::Collider* c = impl->FindOrWarn(id, "SetEnabled");
+  if (!c || c->enabled == enabled) return;
+  c->enabled = enabled;
+  ++impl->visitorChanges;
 }
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {

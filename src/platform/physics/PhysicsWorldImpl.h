@@ -45,6 +45,8 @@ struct PhysicsWorld::Impl {
     float height = 0.0f;
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The shape's bounding box in the world as of its last pose or shape, for the trigger pass.
+    btVector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
     int layer = 0;
     bool enabled = true;
     bool isTrigger = false;
@@ -96,6 +98,9 @@ struct PhysicsWorld::Impl {
   // Colliders whose hearing changed since the last pass (made before it), to settle after the next.
   std::vector<ColliderId> hearingChanged;
   std::uint64_t passes = 0;  // UpdateTriggers calls so far
+  // Counts changes to which colliders may visit a trigger (made, removed, switched on or off,
+  // regrouped): while it stands still, the trigger pass keeps last step's order of the visitors.
+  std::uint64_t visitorChanges = 0;
   ColliderId nextId = 1;
   bool broadphaseDirty = false;
 
@@ -110,9 +115,10 @@ struct PhysicsWorld::Impl {
   void Regroup(const Collider& c) {
     const bool visitor = !c.isTrigger && !c.isStatic;
     SortedSet(triggerIds, c.id, c.isTrigger || !c.overlaps.empty());
-    SortedSet(visitorIds, c.id, visitor);
+    bool visitorsMoved = SortedSet(visitorIds, c.id, visitor);
     SortedSet(liveTriggerIds, c.id, (c.isTrigger && c.listened) || !c.overlaps.empty());
-    SortedSet(heardVisitorIds, c.id, visitor && c.listened);
+    visitorsMoved = SortedSet(heardVisitorIds, c.id, visitor && c.listened) || visitorsMoved;
+    if (visitorsMoved) ++visitorChanges;
   }
   // After the heard flag or the callback changed.
   void Rehear(Collider& c) {
@@ -127,11 +133,13 @@ struct PhysicsWorld::Impl {
     }
     Regroup(c);
   }
-  static void SortedSet(std::vector<ColliderId>& ids, ColliderId id, bool in) {
+  /// Whether the list changed.
+  static bool SortedSet(std::vector<ColliderId>& ids, ColliderId id, bool in) {
     auto it = std::lower_bound(ids.begin(), ids.end(), id);
     const bool there = it != ids.end() && *it == id;
     if (in && !there) ids.insert(it, id);
     if (!in && there) ids.erase(it);
+    return in != there;
   }
   static bool SortedHas(const std::vector<ColliderId>& ids, ColliderId id) {
     return std::binary_search(ids.begin(), ids.end(), id);
@@ -169,6 +177,7 @@ struct PhysicsWorld::Impl {
   void ReplaceShape(Collider& c, std::unique_ptr<btCollisionShape> shape) {
     c.object.setCollisionShape(shape.get());
     c.btShape = std::move(shape);
+    c.btShape->getAabb(c.object.getWorldTransform(), c.boundsMin, c.boundsMax);
     world.updateSingleAabb(&c.object);
   }
 
@@ -177,8 +186,8 @@ struct PhysicsWorld::Impl {
     // A collider that stays inside its broadphase leaf (stretched ahead of its motion) leaves the
     // tree as it is; the broadphase would come to the same, after some list keeping nothing here
     // reads. Otherwise the broadphase re-slots it.
-    btVector3 low, high;
-    c.btShape->getAabb(c.object.getWorldTransform(), low, high);
+    c.btShape->getAabb(c.object.getWorldTransform(), c.boundsMin, c.boundsMax);
+    btVector3 low = c.boundsMin, high = c.boundsMax;
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     low -= threshold;
     high += threshold;
@@ -255,6 +264,7 @@ struct PhysicsWorld::Impl {
     btVector3 min, max;
     Collider* collider = nullptr;
     int row = 0;  // visitors: the strip of the world its low Z falls in
+    ColliderId id = kNoCollider;
   };
   // What the pair test needs of a trigger or visitor, worked out once a step rather than once a pair.
   struct Shape {
@@ -267,21 +277,46 @@ struct PhysicsWorld::Impl {
     Quat inverse{1.0f, 0.0f, 0.0f, 0.0f};  // Box: world to box turn
   };
   static Shape ShapeOf(const Collider& c);
-  // The strips: about the square root of the visitors' count of them over the Z they span, none
-  // shallower than a metre, so a crowd gets many and a few soldiers far apart get one or two.
-  btScalar rowOrigin = 0.0f;
-  btScalar rowDepth = 1.0f;  // [m]
-  int RowOf(btScalar z) const {
-    // Far-flung colliders share the outermost strips rather than overflow the count.
-    return int(std::floor(std::clamp((z - rowOrigin) / rowDepth, btScalar(-1e6), btScalar(1e6))));
-  }
+  // One set of visitors' boxes, sorted for the triggers to scan.
+  struct VisitorSweep {
+    std::vector<Box> boxes;     // the enabled ones, by strip, then low X
+    std::vector<Shape> shapes;  // of boxes, index for index
+    btVector3 widest{0, 0, 0};  // the largest box extents, per axis
+    // The strips: about the square root of the visitors' count of them over the Z they span, none
+    // shallower than a metre, so a crowd gets many and a few soldiers far apart get one or two.
+    btScalar rowOrigin = 0.0f;
+    btScalar rowDepth = 1.0f;  // [m]
+    // visitorChanges when the boxes were gathered: while it holds, they are refreshed in place and
+    // last step's order mended.
+    std::uint64_t changes = ~std::uint64_t(0);
+    int RowOf(btScalar z) const {
+      // Far-flung colliders share the outermost strips rather than overflow the count.
+      return int(std::floor(std::clamp((z - rowOrigin) / rowDepth, btScalar(-1e6), btScalar(1e6))));
+    }
+  };
   // Added round every box, so a pair whose boxes only just miss still gets the exact test rather
   // than lose a touch that the shapes' margins would report [m].
   static constexpr btScalar kTriggerSlack = 0.02f;
-  std::vector<Box> triggerBoxes;       // the enabled triggers, in id order
-  std::vector<Box> visitorBoxes;       // the enabled, non-static non-triggers, by strip, then low X
-  std::vector<Shape> visitorShapes;    // of visitorBoxes, index for index
-  btVector3 widestVisitor{0, 0, 0};    // the largest visitor box extents, per axis
+  std::vector<Box> triggerBoxes;  // the enabled triggers, in id order
+  VisitorSweep everyVisitor;      // for the heard triggers
+  VisitorSweep heardVisitors;     // for the others
+  // Few heard triggers among many visitors ask the broadphase tree for their neighbours instead:
+  // no boxes to make and sort every step for a handful of ledges. Likewise a few heard visitors
+  // among many triggers nobody hears (the player among the soldiers' spheres) ask it for theirs.
+  // The tree serves when those asking are fewer than one in this many of what they would scan.
+  static constexpr std::size_t kTreeShare = 16;
+  bool heardTriggersByTree = false;
+  std::vector<Collider*> treeScratch;
+  std::vector<ColliderId> nearScratch, walkScratch;
+  static bool Meets(const Box& a, const Box& b) {
+    return a.min.x() <= b.max.x() && a.max.x() >= b.min.x() && a.min.y() <= b.max.y() && a.max.y() >= b.min.y() &&
+           a.min.z() <= b.max.z() && a.max.z() >= b.min.z();
+  }
+  /// Into treeScratch: every collider whose box may meet `box` (and others; each collider's
+  /// broadphase leaf holds its bounds, the boxes are the bounds grown by the slack).
+  void TreeNear(const Box& box);
+  /// The triggers a pass must walk when some visitors are heard.
+  const std::vector<ColliderId>& TriggersToWalk();
   std::vector<ColliderId> overlapScratch;  // this step's visitors of one trigger
   TriggerStats triggerStats;  // of the last UpdateTriggers
 
@@ -289,6 +324,11 @@ struct PhysicsWorld::Impl {
                 const Shape& otherShape) const;
   /// The boxes of the enabled triggers in `walk`, and of the visitors they may meet.
   void FindTriggerBoxes(const std::vector<ColliderId>& walk);
+  /// Gathers (or refreshes and re-sorts) the boxes of the visitors in `ids`.
+  void Sort(VisitorSweep& sweep, const std::vector<ColliderId>& ids);
+  Box BoxOf(Collider& c) const;
+  /// The pair test of a trigger's box with a visitor's, after the boxes met.
+  void TestPair(Collider& trigger, const Shape& triggerShape, Collider& visitor, const Shape& visitorShape);
   bool Touching(Collider& trigger, const Shape& triggerShape, Collider& other, const Shape& otherShape);
   static std::optional<bool> QuickTouch(const Shape& trigger, const Shape& other);
   /// This step's visitors of the trigger, sorted, into overlapScratch.

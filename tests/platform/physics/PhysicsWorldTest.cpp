@@ -2,6 +2,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cmath>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -427,6 +429,91 @@ TEST(TriggerHearing, OnlyHeardPairsAreFollowed) {
   world.SetHeard(late, true);
   EXPECT_EQ(pass(), Pass({{trigger, late, true}}, 1)) << "a new collider is heard from its start";
 }
+
+// Spheres wandering, jumping, switched off and on, removed and made again, among a few triggers
+// (each trigger asks the broadphase for its neighbours) or many (the visitors are sorted, and the
+// order kept from step to step), or among many triggers nobody hears with a few heard visitors:
+// the overlaps the events describe are the heard ones the distances say.
+struct CrowdCase {
+  const char* name;
+  int triggers;
+  bool quiet;  // only the first trigger and every 20th visitor are heard
+};
+class TriggerCrowd : public testing::TestWithParam<CrowdCase> {};
+
+TEST_P(TriggerCrowd, EventsFollowTheDistances) {
+  PhysicsWorld world;
+  std::mt19937 random(7);
+  auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+  struct Ball {
+    ColliderId id;
+    Vec3 at;
+    float radius;
+    bool enabled = true;
+  };
+  const CrowdCase crowd = GetParam();
+  std::vector<Ball> triggers, visitors;
+  std::set<ColliderId> heard;
+  ColliderSettings trigger;
+  trigger.isTrigger = true;
+  for (int i = 0; i < crowd.triggers; ++i) {
+    trigger.position = Vec3(uniform(0, 10), 0, uniform(0, 10));
+    trigger.heard = !crowd.quiet || i == 0;
+    triggers.push_back({world.AddSphere(1.0f, trigger), trigger.position, 1.0f});
+    if (trigger.heard) heard.insert(triggers.back().id);
+  }
+  int made = 0;
+  auto addVisitor = [&] {
+    ColliderSettings visitor = At(Vec3(uniform(0, 10), 0, uniform(0, 10)));
+    visitor.heard = !crowd.quiet || made++ % 20 == 0;
+    const float radius = uniform(0.1f, 0.5f);
+    Ball ball{world.AddSphere(radius, visitor), visitor.position, radius};
+    if (visitor.heard) heard.insert(ball.id);
+    return ball;
+  };
+  for (int i = 0; i < 60; ++i) visitors.push_back(addVisitor());
+  std::set<std::pair<ColliderId, ColliderId>> inside;  // as the events tell it
+  const Quat still(1, 0, 0, 0);
+  for (int step = 0; step < 300; ++step) {
+    for (Ball& t : triggers) {
+      t.at += Vec3(uniform(-0.1f, 0.1f), 0, uniform(-0.1f, 0.1f));
+      world.SetPose(t.id, t.at, still);
+    }
+    for (Ball& v : visitors) {
+      // Most steps move the same visitors; every tenth also switches some off or on or renews them.
+      const float roll = uniform(0, 1);
+      const bool changes = step % 10 == 0;
+      if (roll < 0.02f) {
+        v.at = Vec3(uniform(0, 10), 0, uniform(0, 10));  // a jump
+      } else if (changes && roll < 0.07f) {
+        world.SetEnabled(v.id, v.enabled = !v.enabled);
+      } else if (changes && roll < 0.1f) {
+        world.Remove(v.id);  // silently: its overlaps end without an exit
+        for (const Ball& t : triggers) inside.erase({t.id, v.id});
+        v = addVisitor();
+      } else {
+        v.at += Vec3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f));
+      }
+      world.SetPose(v.id, v.at, still);
+    }
+    for (const TriggerEvent& e : world.UpdateTriggers()) {
+      if (e.entered) EXPECT_TRUE(inside.insert({e.trigger, e.other}).second) << "entered twice, step " << step;
+      else EXPECT_EQ(inside.erase({e.trigger, e.other}), 1u) << "left without entering, step " << step;
+    }
+    for (const Ball& t : triggers)
+      for (const Ball& v : visitors) {
+        const float gap = glm::length(t.at - v.at) - t.radius - v.radius;
+        if (std::fabs(gap) < 2e-3f) continue;  // at contact either answer will do
+        const bool heardPair = heard.count(t.id) + heard.count(v.id) > 0;
+        EXPECT_EQ(inside.count({t.id, v.id}) == 1, heardPair && v.enabled && gap < 0) << "step " << step << ", gap " << gap;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FewManyQuiet, TriggerCrowd,
+                         testing::Values(CrowdCase{"FewTriggers", 2, false}, CrowdCase{"ManyTriggers", 8, false},
+                                         CrowdCase{"FewHeardVisitors", 60, true}),
+                         [](const testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 // An ignored pair survives the other partners of one side coming and going.
 TEST(IgnoredPairs, OneColliderIgnoringMany) {
