@@ -2,8 +2,10 @@
 // soldiers and the crosshair from them; game code and tests read them back.
 #pragma once
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -13,22 +15,39 @@ class Animator : public Behaviour {
   std::string controller;
   float speed = 1;
 
-  void SetInteger(const std::string& name, int value) { ints_[name] = value; }
-  int GetInteger(const std::string& name) const;
-  void SetBool(const std::string& name, bool value) { bools_[name] = value; }
-  bool GetBool(const std::string& name) const;
-  void SetFloat(const std::string& name, float value) { floats_[name] = value; }
-  float GetFloat(const std::string& name) const;
-  void SetTrigger(const std::string& name);
+  void SetInteger(std::string_view name, int value) { ints_.Set(name, value); }
+  int GetInteger(std::string_view name) const { return ints_.Get(name); }
+  void SetBool(std::string_view name, bool value) { bools_.Set(name, value); }
+  bool GetBool(std::string_view name) const { return bools_.Get(name); }
+  void SetFloat(std::string_view name, float value) { floats_.Set(name, value); }
+  float GetFloat(std::string_view name) const { return floats_.Get(name); }
+  void SetTrigger(std::string_view name) { ++triggerCounts_.Slot(name); }
   /// How many times a trigger was set since the animator was made.
-  int TriggerCount(const std::string& name) const;
-
-  const std::map<std::string, int>& ints() const { return ints_; }
-  const std::map<std::string, bool>& bools() const { return bools_; }
+  int TriggerCount(std::string_view name) const { return triggerCounts_.Get(name); }
 
  private:
-  std::map<std::string, int> ints_;
-  std::map<std::string, bool> bools_;
-  std::map<std::string, float> floats_;
-  std::map<std::string, int> triggerCounts_;
+  // A model has a handful of parameters, read and written by every soldier every frame: a short
+  // list searched in place costs less than a tree of nodes spread over the heap.
+  template <class V>
+  class Params {
+   public:
+    V Get(std::string_view name) const {
+      for (const auto& [key, value] : items_)
+        if (key == name) return value;
+      return V{};
+    }
+    void Set(std::string_view name, V value) { Slot(name) = value; }
+    V& Slot(std::string_view name) {
+      for (auto& [key, value] : items_)
+        if (key == name) return value;
+      return items_.emplace_back(std::string(name), V{}).second;
+    }
+
+   private:
+    std::vector<std::pair<std::string, V>> items_;
+  };
+  Params<int> ints_;
+  Params<bool> bools_;
+  Params<float> floats_;
+  Params<int> triggerCounts_;
 };
