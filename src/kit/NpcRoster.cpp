@@ -45,16 +45,61 @@ SceneObject* NpcRoster::Player() const {
   return cachedPlayer_.Get();
 }
 
+bool NpcRoster::Refresh() {
+  const SoldierAgentNews& news = Engine::Get().Service<SoldierAgentNews>();
+  bool sameList = readList_.size() == Npcs.size();
+  for (std::size_t i = 0; sameList && i < Npcs.size(); ++i) sameList = readList_[i] == Npcs[i].handle();
+  if (sameList && readFrame_ == Time::frameCount() && readGone_ == news.gone && readSideChanges_ == news.sideChanges)
+    return anyGone_;
+  readList_.resize(Npcs.size());
+  for (auto& side : sides_) side.second.clear();
+  anyGone_ = false;
+  for (std::size_t i = 0; i < Npcs.size(); ++i) {
+    readList_[i] = Npcs[i].handle();
+    const SoldierAgent* agent = Npcs[i].Get();
+    if (!agent) {
+      anyGone_ = true;
+      continue;
+    }
+    const int faction = agent->Faction();
+    auto side = std::find_if(sides_.begin(), sides_.end(), [faction](const auto& s) { return s.first == faction; });
+    if (side == sides_.end()) side = sides_.insert(sides_.end(), {faction, {}});
+    side->second.push_back(static_cast<std::uint32_t>(i));
+  }
+  readFrame_ = Time::frameCount();
+  readGone_ = news.gone;
+  readSideChanges_ = news.sideChanges;
+  return anyGone_;
+}
+
+const std::vector<std::uint32_t>& NpcRoster::HostilePlaces(int factionNum) {
+  const std::vector<std::uint32_t>* only = nullptr;
+  int hostileSides = 0;
+  for (const auto& [faction, places] : sides_)
+    if (!places.empty() && IsHostile(factionNum, faction)) {
+      only = &places;
+      ++hostileSides;
+    }
+  if (hostileSides == 1) return *only;
+  hostile_.clear();
+  if (hostileSides == 0) return hostile_;
+  for (const auto& [faction, places] : sides_)
+    if (!places.empty() && IsHostile(factionNum, faction)) hostile_.insert(hostile_.end(), places.begin(), places.end());
+  std::sort(hostile_.begin(), hostile_.end());  // list order decides between equally near soldiers
+  return hostile_;
+}
+
 void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 position, float attackRangeAmt,
                                   int factionNum) {
   if (!npc) return;
 
+  // Only soldiers of a hostile side can be the candidate, so only they are measured; they are
+  // walked in list order with the very tests a walk over the whole list would make.
+  const bool emptyHandles = Refresh();
   SoldierAgent* candidate = nullptr;
   float candidateDistance = std::numeric_limits<float>::infinity();
-  bool emptyHandles = false;  // pruned after the walk, so a choice walks the list once, not twice
-  for (auto& r : Npcs) {
-    SoldierAgent* other = r.Get();
-    if (!other) emptyHandles = true;
+  for (std::uint32_t place : HostilePlaces(factionNum)) {
+    SoldierAgent* other = Npcs[place].Get();
     if (!other || other == npc || other->gameObject() == soldier) continue;
     const float d = Math::Distance(position, other->transform()->position());
     if (d >= attackRangeAmt || d >= candidateDistance || !IsHostile(factionNum, other->Faction())) continue;

@@ -2,9 +2,13 @@
 // the nearest hostile soldier, or the player when he is nearer and detectable. Carried by the scene
 // object named "NPC Manager". Agents removed from the scene stay in the list as empty handles until
 // the next choice drops them; dead or disabled ones are never chosen.
+// A choice looks only at the agents of the sides hostile to the chooser: the roster keeps them
+// sorted by side, reads every side again once a frame, when an agent says its side changed, and
+// when the list itself was changed (by Add, or written directly).
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
@@ -42,6 +46,22 @@ class NpcRoster : public Behaviour {
 
  private:
   SceneObject* Player() const;
+  /// Brings the sides up to date with the list, the agents and the news; true when an agent of
+  /// the list is gone.
+  bool Refresh();
+  /// The places in `Npcs`, in list order, of the agents whose side `factionNum` fights.
+  const std::vector<std::uint32_t>& HostilePlaces(int factionNum);
+
   mutable Ref<SceneObject> cachedPlayer_;
   mutable int64_t lookedUpFrame_ = -1;
+
+  // The agents by side as last read: the list's handles then, each side with the places in the
+  // list of its agents, and when and after which news it was read.
+  std::vector<Handle> readList_;
+  std::vector<std::pair<int, std::vector<std::uint32_t>>> sides_;
+  std::vector<std::uint32_t> hostile_;
+  bool anyGone_ = false;
+  int64_t readFrame_ = -1;
+  std::uint64_t readGone_ = 0;
+  std::uint64_t readSideChanges_ = 0;
 };

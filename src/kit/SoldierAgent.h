@@ -3,12 +3,27 @@
 // never needs a game header, and a kit test can drive a soldier with a small stand-in agent.
 #pragma once
 
+#include <cstdint>
+
 #include "kit/Damage.h"
 #include "kit/KitHooks.h"
-#include "platform/core/SceneObject.h"
+#include "platform/core/Engine.h"
+
+/// What every roster of the engine needs to hear about its agents between two target choices:
+/// how many agents went away and how many changed side. A roster keeps its agents sorted by side,
+/// so a choice looks only at the hostile ones; these counts tell it when to look again.
+struct SoldierAgentNews {
+  std::uint64_t gone = 0;
+  std::uint64_t sideChanges = 0;
+};
 
 class SoldierAgent : public Behaviour, public PlayerUsable {
  public:
+  ~SoldierAgent() override {
+    if (Engine::Exists())
+      if (SoldierAgentNews* news = Engine::Get().FindService<SoldierAgentNews>()) ++news->gone;
+  }
+
   /// The player's use control on one of the soldier's body parts: only a live agent that takes
   /// orders listens.
   void UsedByPlayer(PlayerBody& /*player*/) override {
@@ -16,7 +31,8 @@ class SoldierAgent : public Behaviour, public PlayerUsable {
   }
 
   // --- read by the gun, the health and the roster ---
-  /// 1 the player's side, 2 enemies, 3 hostile to all.
+  /// 1 the player's side, 2 enemies, 3 hostile to all. An agent whose side changes calls
+  /// SideChanged, so a target choice in the same frame sees it.
   virtual int Faction() const = 0;
   virtual bool IsPlayerCompanion() const = 0;
   virtual bool HuntsPlayer() const = 0;
@@ -53,4 +69,10 @@ class SoldierAgent : public Behaviour, public PlayerUsable {
   virtual void Died() = 0;
   /// Stops whatever the soldier is saying.
   virtual void SilenceVoice() = 0;
+
+ protected:
+  /// Tells the rosters that this agent's faction changed.
+  void SideChanged() {
+    if (SoldierAgentNews* news = Engine::Get().FindService<SoldierAgentNews>()) ++news->sideChanges;
+  }
 };

@@ -3,6 +3,8 @@
 // dead and switched-off soldiers in the list are passed over; companions are sent to a point.
 #include "kit/StandInSoldier.h"
 
+#include <limits>
+
 #include "kit/NpcRoster.h"
 #include "kit/PlayerMover.h"
 #include "platform/physics/CharacterController.h"
@@ -130,6 +132,95 @@ TEST_F(NpcRosterTest, GoneDeadAndSwitchedOffSoldiersArePassedOver) {
   alive->faction = 2;
   Choose();
   EXPECT_EQ(me->target, nullptr);
+}
+
+TEST_F(NpcRosterTest, ChangesBetweenTwoChoicesInOneFrameAreSeenAtOnce) {
+  StandInAgent* friendly = MakeSoldier("Friend", {3, 0.9f, 0}, 2);
+  StandInAgent* enemy = MakeSoldier("Enemy", {5, 0.9f, 0}, 1);
+  for (StandInAgent* a : {friendly, enemy}) roster->Add(a);
+  Choose();
+  EXPECT_EQ(me->targetSoldier, enemy);
+
+  friendly->SetFaction(1);
+  Choose();
+  EXPECT_EQ(me->targetSoldier, friendly) << "it changed side";
+
+  friendly->transform()->SetPosition({7, 0.9f, 0});
+  Choose();
+  EXPECT_EQ(me->targetSoldier, enemy) << "it walked further off than the other";
+
+  engine.DestroyImmediate(enemy->gameObject());
+  Choose();
+  EXPECT_EQ(me->targetSoldier, friendly) << "the nearer one is gone";
+  EXPECT_EQ(roster->Npcs.size(), 2u);
+
+  StandInAgent* written = MakeSoldier("Written", {1, 0.9f, 0}, 3);
+  roster->Npcs.emplace_back(written);
+  Choose();
+  EXPECT_EQ(me->targetSoldier, written) << "joined by writing the list";
+}
+
+// The choice made by walking every listed soldier, as the rule reads: nearest by distance, the
+// earlier one on a tie, hostile, alive and switched on. The roster must agree with it however the
+// soldiers move, die, switch off, change side, go or join between two choices in one frame.
+SoldierAgent* WalkWholeList(const NpcRoster& roster, StandInAgent* me, float range) {
+  SoldierAgent* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& r : roster.Npcs) {
+    SoldierAgent* other = r.Get();
+    if (!other || other == me) continue;
+    const float d = Math::Distance(me->transform()->position(), other->transform()->position());
+    if (d < range && d < bestDistance && NpcRoster::IsHostile(me->faction, other->Faction()) && !other->IsDead() &&
+        other->isActiveAndEnabled()) {
+      best = other;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+TEST_F(NpcRosterTest, ChoiceAgreesWithAWalkOverTheWholeListWhateverChangesBetweenChoices) {
+  // Soldiers on a 1 m lattice, so many stand equally far from the chooser.
+  int joined = 0;
+  auto join = [&](bool throughAdd) {
+    const int i = ++joined;
+    StandInAgent* a = MakeSoldier("S" + std::to_string(i), {static_cast<float>(Random::Range(-6, 7)), 0.9f,
+                                                           static_cast<float>(Random::Range(-6, 7))},
+                                  Random::Range(0, 5));
+    if (throughAdd) roster->Add(a);
+    else roster->Npcs.emplace_back(a);  // the list is open to be written directly
+  };
+  for (int i = 0; i < 40; ++i) join(true);
+
+  int chosen = 0;
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<StandInAgent*> live;
+    for (const auto& r : roster->Npcs)
+      if (r) live.push_back(static_cast<StandInAgent*>(r.Get()));
+    StandInAgent* who = live[static_cast<size_t>(Random::Range(0, static_cast<int>(live.size())))];
+    switch (Random::Range(0, 9)) {
+      case 0: who->SetFaction(Random::Range(0, 5)); break;
+      case 1: who->dead = !who->dead; break;
+      case 2: who->SetEnabled(!who->enabled()); break;
+      case 3: who->gameObject()->SetActive(!who->gameObject()->activeSelf()); break;
+      case 4: if (who != me) engine.DestroyImmediate(who->gameObject()); break;
+      case 5: join(Random::Range(0, 2) == 0); break;
+      case 6: engine.Step(); break;
+      default:
+        who->transform()->SetPosition(who->transform()->position() +
+                                      Vec3(static_cast<float>(Random::Range(-1, 2)), 0, static_cast<float>(Random::Range(-1, 2))));
+    }
+    me = static_cast<StandInAgent*>(roster->Npcs[static_cast<size_t>(Random::Range(0, static_cast<int>(roster->Npcs.size())))].Get());
+    if (!me) continue;
+    const float range = static_cast<float>(Random::Range(2, 9));
+    SoldierAgent* expected = WalkWholeList(*roster, me, range);
+    me->targetSoldier = nullptr;
+    Choose(range);
+    ASSERT_EQ(me->targetSoldier, expected);
+    if (expected) ++chosen;
+  }
+  EXPECT_GT(chosen, 100) << "the layout should give most choices a candidate";
 }
 
 TEST_F(NpcRosterTest, CompanionsThatFollowOrAreUnderOrdersAreSentToAPoint) {

@@ -40,6 +40,11 @@ class StandInAgent : public SoldierAgent {
   int deaths = 0, silenced = 0;
 
   int Faction() const override { return faction; }
+  /// Changes side as the game's agent does, telling the rosters.
+  void SetFaction(int f) {
+    faction = f;
+    SideChanged();
+  }
   bool IsPlayerCompanion() const override { return companion; }
   bool HuntsPlayer() const override { return hunter; }
   bool HasHeardPlayer() const override { return heard; }

@@ -205,7 +205,10 @@ Routine AI::SpawnNPC() {
   if (objectWithAnims.Get() != transform()) StartRoutine("UpdateModelYaw", UpdateModelYaw());
 
   if (huntPlayer) {
-    factionNum = 2;
+    if (factionNum != 2) {
+      factionNum = 2;
+      SideChanged();
+    }
     target = playerTransform;
     targetEyeHeight = PlayerCapsuleHeight() * 0.25f;
     attackRange = 2048;
@@ -253,7 +256,9 @@ void AI::GoToPosition(Vec3 position, bool runToPos) {
 
 void AI::ChangeFaction(int factionChange) {
   target = nullptr;
+  if (factionNum == factionChange) return;
   factionNum = factionChange;
+  SideChanged();
 }
 
 void AI::SendTo(Vec3 point, bool run) {
