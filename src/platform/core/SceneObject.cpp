@@ -113,7 +113,15 @@ const Mat4& Transform::LocalToWorld() const {
   if (dirty_) {
     Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1.0f), localScale_);
-    world_ = parent_ ? parent_->LocalToWorld() * local : local;
+    if (parent_) {
+      world_ = parent_->LocalToWorld() * local;
+      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+      worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+      world_ = local;
+      worldRotation_ = localRotation_;
+      worldScale_ = localScale_;
+    }
     dirty_ = false;
   }
   return world_;
@@ -127,7 +135,11 @@ void Transform::SetPosition(Vec3 p) {
   SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
-Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  LocalToWorld();
+  return worldRotation_;
+}
 
 void Transform::SetRotation(Quat q) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q));
@@ -142,7 +154,11 @@ Vec3 Transform::eulerAngles() const { return Math::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(Math::Euler(degrees)); }
 Vec3 Transform::localEulerAngles() const { return Math::EulerAngles(localRotation_); }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale_;
+  LocalToWorld();
+  return worldScale_;
+}
 
 namespace {
 // Bit for bit, not ==: a -0 where a +0 stood is a change to a world matrix read later.

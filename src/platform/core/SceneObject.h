@@ -242,6 +242,10 @@ class Transform final : public Component {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{1.0f};
+  // Worked out with world_, from the parent's, as rotation() and lossyScale() once walked every
+  // ancestor on each call: a collider following a soldier's part reads both every step.
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
 };
 
 class SceneObject final : public EngineObject {

@@ -149,3 +149,30 @@ TEST_F(TransformTest, SettingTheSameValueIsNoChange) {
     child->SetParent(nullptr, false);
   }
 }
+
+// A part's world rotation and scale are kept with its world matrix: after an ancestor turns or
+// grows they must come out as the walk up the parents gives them, bit for bit.
+TEST_F(TransformTest, WorldRotationAndScaleFollowEveryAncestor) {
+  Transform* grandchild = engine.CreateObject("G")->transform();
+  child->SetParent(parent, false);
+  grandchild->SetParent(child, false);
+  child->SetLocalRotation(Math::Euler({10, 20, 30}));
+  child->SetLocalScale({2, 3, 4});
+  grandchild->SetLocalRotation(Math::Euler({-40, 5, 70}));
+  grandchild->SetLocalScale({0.5f, -1, 2});
+  auto walked = [&] {
+    const Quat q = glm::normalize(glm::normalize(parent->localRotation() * child->localRotation()) *
+                                  grandchild->localRotation());
+    const Vec3 s = parent->localScale() * child->localScale() * grandchild->localScale();
+    return std::pair(q, s);
+  };
+  for (int turn = 0; turn < 3; ++turn) {
+    (void)grandchild->rotation();  // read, so what follows must replace what was kept
+    parent->SetLocalRotation(Math::Euler({15.0f * turn, 33.0f * turn, -7.0f}));
+    parent->SetLocalScale({1.0f + turn, 1, 0.25f});
+    const auto [q, s] = walked();
+    EXPECT_EQ(grandchild->rotation(), q) << "turn " << turn;
+    EXPECT_EQ(grandchild->lossyScale(), s) << "turn " << turn;
+    EXPECT_EQ(child->rotation(), glm::normalize(parent->localRotation() * child->localRotation()));
+  }
+}
