@@ -4,6 +4,7 @@
 #include "platform/nav/Navigation.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavGeometryBox.h"
@@ -192,15 +193,17 @@ void Navigation::Step(float dt) {
     NavMeshAgent* a = ref.Get();
     if (!a || !a->id_.IsSet()) continue;
     Transform* t = a->transform();
-    if (a->updatePosition) {
-      t->SetPosition(crowd_->Position(a->id_) + Offset(*a));
-      a->placedAt_ = t->position();
-    }
+    // The turn is worked out first and both are set before the placement is read back, so the
+    // soldier's parts are marked moved and his colliders told once, not once for each.
+    std::optional<Quat> turned;
     if (a->updateRotation && dt > 0) {
       const Vec3 v = crowd_->Velocity(a->id_);
       const Vec3 flat(v.x, 0.0f, v.z);
       if (Math::Magnitude(flat) > kTurnMinSpeed)
-        t->SetRotation(Math::RotateTowards(t->rotation(), Math::LookRotation(flat), a->angularSpeed * dt));
+        turned = Math::RotateTowards(t->rotation(), Math::LookRotation(flat), a->angularSpeed * dt);
     }
+    if (a->updatePosition) t->SetPosition(crowd_->Position(a->id_) + Offset(*a));
+    if (turned) t->SetRotation(*turned);
+    if (a->updatePosition) a->placedAt_ = t->position();
   }
 }
