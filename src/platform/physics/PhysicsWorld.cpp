@@ -213,6 +213,15 @@ void PhysicsWorld::Impl::Sort(VisitorSweep& sweep, const std::vector<ColliderId>
     boxes[j] = b;
   }
   if (!mend) std::sort(boxes.begin(), boxes.end(), before);
+  sweep.rowStart.clear();
+  if (!boxes.empty() && std::int64_t(boxes.back().row) - boxes.front().row <= std::int64_t(4 * boxes.size())) {
+    sweep.firstRow = boxes.front().row;
+    std::size_t i = 0;
+    for (int row = sweep.firstRow; row <= boxes.back().row + 1; ++row) {
+      while (i < boxes.size() && boxes[i].row < row) ++i;
+      sweep.rowStart.push_back(std::uint32_t(i));
+    }
+  }
   sweep.widest = btVector3(0, 0, 0);
   sweep.shapes.clear();
   for (const Box& b : boxes) {
@@ -340,7 +349,16 @@ void PhysicsWorld::Impl::Overlapping(const Box& t) {
   const btScalar fromX = t.min.x() - sweep.widest.x();
   const int lastRow = sweep.RowOf(t.max.z());
   for (int row = sweep.RowOf(t.min.z() - sweep.widest.z()); row <= lastRow; ++row) {
-    auto it = std::lower_bound(boxes.begin(), boxes.end(), std::pair(row, fromX),
+    // The strip's stretch of boxes from the list of where strips start, or a search of them all.
+    auto from = boxes.begin(), to = boxes.end();
+    if (!sweep.rowStart.empty()) {
+      const std::int64_t k = std::int64_t(row) - sweep.firstRow;
+      if (k < 0) continue;
+      if (k + 1 >= std::int64_t(sweep.rowStart.size())) break;
+      from = boxes.begin() + sweep.rowStart[std::size_t(k)];
+      to = boxes.begin() + sweep.rowStart[std::size_t(k) + 1];
+    }
+    auto it = std::lower_bound(from, to, std::pair(row, fromX),
                                [](const Box& b, const std::pair<int, btScalar>& at) {
                                  return b.row < at.first || (b.row == at.first && b.min.x() < at.second);
                                });

@@ -289,6 +289,10 @@ struct PhysicsWorld::Impl {
     // visitorChanges when the boxes were gathered: while it holds, they are refreshed in place and
     // last step's order mended.
     std::uint64_t changes = ~std::uint64_t(0);
+    // Where each strip from firstRow on starts in boxes, and where the last ends; empty when the
+    // strips in use are too far apart to list.
+    int firstRow = 0;
+    std::vector<std::uint32_t> rowStart;
     int RowOf(btScalar z) const {
       // Far-flung colliders share the outermost strips rather than overflow the count.
       return int(std::floor(std::clamp((z - rowOrigin) / rowDepth, btScalar(-1e6), btScalar(1e6))));
