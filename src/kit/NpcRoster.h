@@ -4,10 +4,13 @@
 // the next choice drops them; dead or disabled ones are never chosen.
 // A choice looks only at the agents of the sides hostile to the chooser: the roster keeps them
 // sorted by side, reads every side again once a frame, when an agent says its side changed, and
-// when the list itself was changed (by Add, or written directly).
+// when the list itself was changed (by Add, or written directly). A large side also keeps its
+// agents in a grid on the ground, told by their transforms when they move, and a choice searches
+// it outwards from the chooser until nothing further off could be nearer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,9 @@ class PlayerMover;
 
 class NpcRoster : public Behaviour {
  public:
+  NpcRoster();
+  ~NpcRoster() override;
+
   std::vector<Ref<SoldierAgent>> Npcs;
   /// The player's body; when unset, the main camera rig's player.
   Ref<SceneObject> playerObj;
@@ -49,16 +55,24 @@ class NpcRoster : public Behaviour {
   /// Brings the sides up to date with the list, the agents and the news; true when an agent of
   /// the list is gone.
   bool Refresh();
-  /// The places in `Npcs`, in list order, of the agents whose side `factionNum` fights.
-  const std::vector<std::uint32_t>& HostilePlaces(int factionNum);
+  struct Side;
+  struct SideGrid;
+  /// The hostile soldier nearest to `position` (below `range`), the earlier in the list on a tie.
+  SoldierAgent* NearestHostile(SceneObject* soldier, SoldierAgent* npc, Vec3 position, float range, int factionNum);
 
   mutable Ref<SceneObject> cachedPlayer_;
   mutable int64_t lookedUpFrame_ = -1;
 
-  // The agents by side as last read: the list's handles then, each side with the places in the
-  // list of its agents, and when and after which news it was read.
+  // The agents by side as last read: the list's handles then and each agent's side (or that it
+  // was gone), the sides with the places in the list of their agents, and when and after which
+  // news they were read.
+  struct Read {
+    int faction = 0;
+    bool gone = true;
+  };
   std::vector<Handle> readList_;
-  std::vector<std::pair<int, std::vector<std::uint32_t>>> sides_;
+  std::vector<Read> read_;
+  std::vector<std::unique_ptr<Side>> sides_;
   std::vector<std::uint32_t> hostile_;
   bool anyGone_ = false;
   int64_t readFrame_ = -1;

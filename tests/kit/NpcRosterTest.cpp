@@ -135,29 +135,41 @@ TEST_F(NpcRosterTest, GoneDeadAndSwitchedOffSoldiersArePassedOver) {
 }
 
 TEST_F(NpcRosterTest, ChangesBetweenTwoChoicesInOneFrameAreSeenAtOnce) {
-  StandInAgent* friendly = MakeSoldier("Friend", {3, 0.9f, 0}, 2);
-  StandInAgent* enemy = MakeSoldier("Enemy", {5, 0.9f, 0}, 1);
-  for (StandInAgent* a : {friendly, enemy}) roster->Add(a);
-  Choose();
-  EXPECT_EQ(me->targetSoldier, enemy);
+  // Alone, then among many of the enemy side standing far off (a side so large it is searched
+  // through its grid).
+  for (int farOff : {0, 80}) {
+    SCOPED_TRACE(std::to_string(farOff) + " more far off");
+    roster->Npcs.clear();
+    roster->Add(me);
+    for (int i = 0; i < farOff; ++i) roster->Add(MakeSoldier("Far", {200.0f + static_cast<float>(i), 0.9f, 0}, 1));
+    StandInAgent* friendly = MakeSoldier("Friend", {3, 0.9f, 0}, 2);
+    StandInAgent* enemy = MakeSoldier("Enemy", {5, 0.9f, 0}, 1);
+    for (StandInAgent* a : {friendly, enemy}) roster->Add(a);
+    Choose();
+    EXPECT_EQ(me->targetSoldier, enemy);
 
-  friendly->SetFaction(1);
-  Choose();
-  EXPECT_EQ(me->targetSoldier, friendly) << "it changed side";
+    friendly->SetFaction(1);
+    Choose();
+    EXPECT_EQ(me->targetSoldier, friendly) << "it changed side";
 
-  friendly->transform()->SetPosition({7, 0.9f, 0});
-  Choose();
-  EXPECT_EQ(me->targetSoldier, enemy) << "it walked further off than the other";
+    friendly->transform()->SetPosition({7, 0.9f, 0});
+    Choose();
+    EXPECT_EQ(me->targetSoldier, enemy) << "it walked further off than the other";
 
-  engine.DestroyImmediate(enemy->gameObject());
-  Choose();
-  EXPECT_EQ(me->targetSoldier, friendly) << "the nearer one is gone";
-  EXPECT_EQ(roster->Npcs.size(), 2u);
+    friendly->transform()->SetPosition({-4, 0.9f, 0});
+    Choose();
+    EXPECT_EQ(me->targetSoldier, friendly) << "it came back, from the other side";
 
-  StandInAgent* written = MakeSoldier("Written", {1, 0.9f, 0}, 3);
-  roster->Npcs.emplace_back(written);
-  Choose();
-  EXPECT_EQ(me->targetSoldier, written) << "joined by writing the list";
+    engine.DestroyImmediate(friendly->gameObject());
+    Choose();
+    EXPECT_EQ(me->targetSoldier, enemy) << "the nearer one is gone";
+    EXPECT_EQ(roster->Npcs.size(), 2u + static_cast<size_t>(farOff));
+
+    StandInAgent* written = MakeSoldier("Written", {1, 0.9f, 0}, 3);
+    roster->Npcs.emplace_back(written);
+    Choose();
+    EXPECT_EQ(me->targetSoldier, written) << "joined by writing the list";
+  }
 }
 
 // The choice made by walking every listed soldier, as the rule reads: nearest by distance, the
@@ -180,47 +192,56 @@ SoldierAgent* WalkWholeList(const NpcRoster& roster, StandInAgent* me, float ran
 }
 
 TEST_F(NpcRosterTest, ChoiceAgreesWithAWalkOverTheWholeListWhateverChangesBetweenChoices) {
-  // Soldiers on a 1 m lattice, so many stand equally far from the chooser.
-  int joined = 0;
-  auto join = [&](bool throughAdd) {
-    const int i = ++joined;
-    StandInAgent* a = MakeSoldier("S" + std::to_string(i), {static_cast<float>(Random::Range(-6, 7)), 0.9f,
-                                                           static_cast<float>(Random::Range(-6, 7))},
-                                  Random::Range(0, 5));
-    if (throughAdd) roster->Add(a);
-    else roster->Npcs.emplace_back(a);  // the list is open to be written directly
+  // Soldiers on a 1 m lattice, so many stand equally far from the chooser: a few on five sides
+  // (each side walked whole), then many on two (each side kept in a grid and searched outwards).
+  struct Layout {
+    int soldiers, sides, spread, maxRange;
   };
-  for (int i = 0; i < 40; ++i) join(true);
+  for (const Layout& layout : {Layout{40, 5, 6, 9}, Layout{160, 2, 30, 40}}) {
+    SCOPED_TRACE(std::to_string(layout.soldiers) + " soldiers on " + std::to_string(layout.sides) + " sides");
+    roster->Npcs.clear();
+    int joined = 0;
+    auto lattice = [&] { return static_cast<float>(Random::Range(-layout.spread, layout.spread + 1)); };
+    auto join = [&](bool throughAdd) {
+      StandInAgent* a = MakeSoldier("S" + std::to_string(++joined), {lattice(), 0.9f, lattice()},
+                                    Random::Range(1, layout.sides + 1));
+      if (throughAdd) roster->Add(a);
+      else roster->Npcs.emplace_back(a);  // the list is open to be written directly
+    };
+    for (int i = 0; i < layout.soldiers; ++i) join(true);
 
-  int chosen = 0;
-  for (int round = 0; round < 600; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<StandInAgent*> live;
-    for (const auto& r : roster->Npcs)
-      if (r) live.push_back(static_cast<StandInAgent*>(r.Get()));
-    StandInAgent* who = live[static_cast<size_t>(Random::Range(0, static_cast<int>(live.size())))];
-    switch (Random::Range(0, 9)) {
-      case 0: who->SetFaction(Random::Range(0, 5)); break;
-      case 1: who->dead = !who->dead; break;
-      case 2: who->SetEnabled(!who->enabled()); break;
-      case 3: who->gameObject()->SetActive(!who->gameObject()->activeSelf()); break;
-      case 4: if (who != me) engine.DestroyImmediate(who->gameObject()); break;
-      case 5: join(Random::Range(0, 2) == 0); break;
-      case 6: engine.Step(); break;
-      default:
-        who->transform()->SetPosition(who->transform()->position() +
-                                      Vec3(static_cast<float>(Random::Range(-1, 2)), 0, static_cast<float>(Random::Range(-1, 2))));
+    int chosen = 0;
+    for (int round = 0; round < 600; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      std::vector<StandInAgent*> live;
+      for (const auto& r : roster->Npcs)
+        if (r) live.push_back(static_cast<StandInAgent*>(r.Get()));
+      StandInAgent* who = live[static_cast<size_t>(Random::Range(0, static_cast<int>(live.size())))];
+      switch (Random::Range(0, 10)) {
+        case 0: who->SetFaction(Random::Range(1, layout.sides + 1)); break;
+        case 1: who->dead = !who->dead; break;
+        case 2: who->SetEnabled(!who->enabled()); break;
+        case 3: who->gameObject()->SetActive(!who->gameObject()->activeSelf()); break;
+        case 4: engine.DestroyImmediate(who->gameObject()); break;
+        case 5: join(Random::Range(0, 2) == 0); break;
+        case 6: engine.Step(); break;
+        default:  // a step to a lattice point nearby, or far across the field
+          who->transform()->SetPosition(Random::Range(0, 4) == 0
+                                            ? Vec3(lattice(), 0.9f, lattice())
+                                            : who->transform()->position() + Vec3(static_cast<float>(Random::Range(-1, 2)), 0,
+                                                                                  static_cast<float>(Random::Range(-1, 2))));
+      }
+      me = static_cast<StandInAgent*>(roster->Npcs[static_cast<size_t>(Random::Range(0, static_cast<int>(roster->Npcs.size())))].Get());
+      if (!me) continue;
+      const float range = static_cast<float>(Random::Range(2, layout.maxRange + 1));
+      SoldierAgent* expected = WalkWholeList(*roster, me, range);
+      me->targetSoldier = nullptr;
+      Choose(range);
+      ASSERT_EQ(me->targetSoldier, expected);
+      if (expected) ++chosen;
     }
-    me = static_cast<StandInAgent*>(roster->Npcs[static_cast<size_t>(Random::Range(0, static_cast<int>(roster->Npcs.size())))].Get());
-    if (!me) continue;
-    const float range = static_cast<float>(Random::Range(2, 9));
-    SoldierAgent* expected = WalkWholeList(*roster, me, range);
-    me->targetSoldier = nullptr;
-    Choose(range);
-    ASSERT_EQ(me->targetSoldier, expected);
-    if (expected) ++chosen;
+    EXPECT_GT(chosen, 150) << "the layout should give most choices a candidate";
   }
-  EXPECT_GT(chosen, 100) << "the layout should give most choices a candidate";
 }
 
 TEST_F(NpcRosterTest, CompanionsThatFollowOrAreUnderOrdersAreSentToAPoint) {
