@@ -82,25 +82,36 @@ void Engine::Step() {
   for (EngineSystem* s : systems()) s->ReadInput();
   for (EngineSystem* s : systems()) s->SwitchScenes();
   RunStarts();
-  size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!(hooks_[i] & kHasUpdate)) continue;  // most behaviours have no Update of their own
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) b->Update();
-  }
+  RunHook(kHasUpdate, &Behaviour::Update);
   ResumeRoutines();
   RunDelayedCalls();
   for (EngineSystem* s : systems()) s->Step(dt);
-  n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!(hooks_[i] & kHasLateUpdate)) continue;
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) b->LateUpdate();
-  }
+  RunHook(kHasLateUpdate, &Behaviour::LateUpdate);
   FlushDestroyed();
   SweepRoutines();
   for (EngineSystem* s : systems()) s->EndFrame();
   inFrame_ = false;
+}
+
+void Engine::RunHook(unsigned char hook, void (Behaviour::*call)()) {
+  // The behaviours listed when the pass begins that have the hook; one made during the pass waits
+  // for the next frame, one destroyed during it reads empty in the list and is passed over.
+  hookDue_.clear();
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (hooks_[i] & hook) hookDue_.push_back(static_cast<std::uint32_t>(i));
+  // A thousand soldiers' components lie all over memory: each is fetched a few behaviours ahead of
+  // its turn, and its object (where the active flag is) a little later, so the waits overlap.
+  constexpr size_t kAhead = 8;
+  const size_t due = hookDue_.size();
+  for (size_t k = 0; k < due; ++k) {
+    if (k + kAhead < due)
+      if (const Behaviour* ahead = behaviours_[hookDue_[k + kAhead]]) __builtin_prefetch(ahead);
+    if (k + kAhead / 2 < due)
+      if (const Behaviour* ahead = behaviours_[hookDue_[k + kAhead / 2]]) __builtin_prefetch(ahead->gameObject());
+    Behaviour* b = behaviours_[hookDue_[k]];
+    if (b && b->started_ && !b->IsDestroyPending() && b->isActiveAndEnabled()) (b->*call)();
+  }
 }
 
 void Engine::RunFrames(int frames) {

@@ -251,6 +251,9 @@ class Engine {
   // passes the many that have none without reading them.
   enum : unsigned char { kHasUpdate = 1, kHasLateUpdate = 2 };
   std::vector<unsigned char> hooks_;
+  std::vector<std::uint32_t> hookDue_;  // the places RunHook walks, kept for its capacity
+  /// Calls `call` on every started, live, active and enabled behaviour that has `hook`.
+  void RunHook(unsigned char hook, void (Behaviour::*call)());
   bool behaviourHoles_ = false;
   std::vector<RoutineTask*> endedTasks_;  // finished or stopped, frame not yet freed
   std::vector<Ref<Behaviour>> pendingStart_;
