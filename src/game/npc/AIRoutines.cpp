@@ -3,6 +3,8 @@
 // small loops for footsteps and the model's yaw; with the steps they share (travel, speed, stop).
 // The rules are the game's, kept exactly; the debug notes only record where the agent is and why.
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "game/npc/AI.h"
 #include "kit/NpcGun.h"
@@ -459,10 +461,19 @@ Routine AI::PlayFootSteps() {
 }
 
 Routine AI::UpdateModelYaw() {
+  // The yaw rests at its goal most of the time: its turn is worked out again only when it moves.
+  float turnedYaw = std::numeric_limits<float>::quiet_NaN();
+  Quat turn{1, 0, 0, 0};
   for (;;) {
     const float goal = stepInterval > 0 ? movingYaw : idleYaw;
     yawAmt = Math::MoveTowards(yawAmt, goal, 180.0f * Time::deltaTime());
-    if (Transform* model = objectWithAnims.Get()) model->SetLocalRotation(Math::AngleAxis(yawAmt, Math::Up));
+    if (Transform* model = objectWithAnims.Get()) {
+      if (std::memcmp(&turnedYaw, &yawAmt, sizeof yawAmt) != 0) {
+        turn = Math::AngleAxis(yawAmt, Math::Up);
+        turnedYaw = yawAmt;
+      }
+      model->SetLocalRotation(turn);
+    }
     co_await NextFrame();
   }
 }
