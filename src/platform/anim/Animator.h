@@ -2,6 +2,8 @@
 // soldiers and the crosshair from them; game code and tests read them back.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,28 +28,40 @@ class Animator : public Behaviour {
   int TriggerCount(std::string_view name) const { return triggerCounts_.Get(name); }
 
  private:
-  // A model has a handful of parameters, read and written by every soldier every frame: a short
-  // list searched in place costs less than a tree of nodes spread over the heap.
+  // A model has a handful of parameters, read and written by every soldier every frame: the first
+  // few are kept in the animator itself (short names fit inside their strings), so reading one
+  // touches no other memory; any more go to a list beside.
   template <class V>
   class Params {
    public:
     V Get(std::string_view name) const {
-      for (const auto& [key, value] : items_)
+      for (std::size_t i = 0; i < count_; ++i)
+        if (inline_[i].first == name) return inline_[i].second;
+      for (const auto& [key, value] : more_)
         if (key == name) return value;
       return V{};
     }
     void Set(std::string_view name, V value) { Slot(name) = value; }
     V& Slot(std::string_view name) {
-      for (auto& [key, value] : items_)
+      for (std::size_t i = 0; i < count_; ++i)
+        if (inline_[i].first == name) return inline_[i].second;
+      for (auto& [key, value] : more_)
         if (key == name) return value;
-      return items_.emplace_back(std::string(name), V{}).second;
+      if (count_ < inline_.size()) {
+        inline_[count_] = {std::string(name), V{}};
+        return inline_[count_++].second;
+      }
+      return more_.emplace_back(std::string(name), V{}).second;
     }
 
    private:
-    std::vector<std::pair<std::string, V>> items_;
+    std::array<std::pair<std::string, V>, 3> inline_;
+    std::size_t count_ = 0;
+    std::vector<std::pair<std::string, V>> more_;
   };
+  // The two a soldier's pose reads every frame first, side by side.
   Params<int> ints_;
+  Params<int> triggerCounts_;
   Params<bool> bools_;
   Params<float> floats_;
-  Params<int> triggerCounts_;
 };
