@@ -576,6 +576,8 @@ void Engine::DropEndedFrames() {
 void Engine::ResumeRoutines() {
   size_t n = tasks_.size();
   for (size_t i = 0; i < n; ++i) {
+    // Each record lies on its own in memory: fetched a few turns ahead, the waits overlap.
+    if (i + 8 < n) __builtin_prefetch(tasks_[i + 8].get());
     RoutineTask* t = tasks_[i].get();
     if (t->finished || t->stopped || t->running) continue;
     if (!t->owner) {

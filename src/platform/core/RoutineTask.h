@@ -12,19 +12,20 @@ class Behaviour;
 
 struct RoutineTask {
   enum class WaitKind { None, Time, Unscaled, Frame, Predicate };
-  Ref<Behaviour> owner;
-  const Behaviour* ownerId = nullptr;  // identity only, never dereferenced
-  std::string name;
-  Routine root;
-  std::coroutine_handle<> leaf;
-  WaitKind kind = WaitKind::None;
-  double until = 0;
-  int64_t waitFrame = 0;
-  std::function<bool()> predicate;
+  // What the scheduler reads of every routine every frame comes first, within one cache line.
   bool finished = false;
   bool stopped = false;
   bool running = false;
   bool ended = false;  // finished or stopped, and listed for its frame to be freed
+  WaitKind kind = WaitKind::None;
+  Ref<Behaviour> owner;
+  int64_t waitFrame = 0;
+  double until = 0;
+  std::coroutine_handle<> leaf;
+  const Behaviour* ownerId = nullptr;  // identity only, never dereferenced
+  std::string name;
+  Routine root;
+  std::function<bool()> predicate;
 };
 
 struct DelayedCall {
