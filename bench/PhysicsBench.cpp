@@ -11,6 +11,7 @@
 
 #include "kit/Layers.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/physics/CharacterController.h"
@@ -328,5 +329,44 @@ void BM_PhysicsRaycastAfterAMove(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhysicsRaycastAfterAMove);
+
+// Unloads a scene of N soldiers, each a body with three hit zones and an aim-assist sphere that all
+// moved in the last step (so every collider waits to be synced), as a mission's end does. Reports the
+// time per collider: it stays flat as N grows when nothing searches the colliders' lists.
+void BM_UnloadSoldierColliders(benchmark::State& state) {
+  const int soldiers = static_cast<int>(state.range(0));
+  Log::SetPrintLevel(LogLevel::Error);
+  Engine engine;
+  int64_t colliders = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int scene = engine.CreateScene("Field", 1);
+    std::vector<Transform*> roots;
+    for (int i = 0; i < soldiers; ++i) {
+      SceneObject* root = engine.CreateObject("Soldier", scene);
+      root->transform()->SetPosition({float(i % 40) * 2.0f, 0, float(i / 40) * 2.0f});
+      for (int part = 0; part < 4; ++part) {
+        SceneObject* o = engine.CreateObject("Part", scene);
+        o->transform()->SetParent(root->transform(), false);
+        o->transform()->SetLocalPosition({0, 0.5f + 0.4f * float(part), 0});
+        if (part == 3) {
+          auto* sphere = o->AddComponent<SphereCollider>();
+          sphere->radius = 0.8f;
+          sphere->isTrigger = true;
+        } else {
+          o->AddComponent<BoxCollider>()->size = Vec3(0.4f);
+        }
+      }
+      roots.push_back(root->transform());
+    }
+    engine.Step();
+    for (Transform* t : roots) t->SetPosition(t->position() + Vec3(0.1f, 0, 0));
+    colliders += soldiers * 4;
+    state.ResumeTiming();
+    engine.UnloadScene(scene);
+  }
+  state.SetItemsProcessed(colliders);
+}
+BENCHMARK(BM_UnloadSoldierColliders)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

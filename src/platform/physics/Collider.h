@@ -173,6 +173,8 @@ class Collider : public Behaviour, public TransformWatcher {
   std::uint64_t syncedBody_ = 0;  ///< the object tree this collider is part of (its root's address)
   bool listenerOnObject_ = false;  ///< a TriggerListener sits on the object, as of the last look
   bool syncedHeard_ = false;
+  std::size_t place_ = 0;       ///< where in the system's list of colliders this one stands
+  std::size_t queuePlace_ = 0;  ///< where in the system's list of changed colliders, while queued
 };
 
 template <class T>

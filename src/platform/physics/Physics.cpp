@@ -69,20 +69,40 @@ PhysicsSystem& PhysicsSystem::Get() { return Engine::Get().GetSystem<PhysicsSyst
 PhysicsSystem::~PhysicsSystem() {
   // Colliders that outlive the system (none do in a running engine) forget their entries.
   for (Collider* c : colliders_) {
+    if (!c) continue;
     c->system_ = nullptr;
     c->id_ = kNoCollider;
     c->queued_ = false;
   }
 }
 
-void PhysicsSystem::Register(Collider* collider) { colliders_.push_back(collider); }
+void PhysicsSystem::Register(Collider* collider) {
+  collider->place_ = colliders_.size();
+  colliders_.push_back(collider);
+}
 
 void PhysicsSystem::Unregister(Collider* collider) {
   world_.Remove(collider->id_);
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+  // A scene unloading takes thousands of colliders away: each leaves a hole where it stood, and the
+  // list closes up (in order) once half of it is holes.
+  if (collider->place_ < colliders_.size() && colliders_[collider->place_] == collider) {
+    colliders_[collider->place_] = nullptr;
+    if (++holes_ * 2 > colliders_.size()) {
+      std::erase(colliders_, nullptr);
+      for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->place_ = i;
+      holes_ = 0;
+    }
+  } else if (auto at = std::find(colliders_.begin(), colliders_.end(), collider); at != colliders_.end()) {
+    colliders_.erase(at);  // not where it was noted (never expected): taken out the slow way
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+      if (colliders_[i]) colliders_[i]->place_ = i;
+  }
   if (collider->queued_) {
-    changed_.erase(std::remove(changed_.begin(), changed_.end(), collider), changed_.end());
-    batch_.erase(std::remove(batch_.begin(), batch_.end(), collider), batch_.end());
+    if (collider->queuePlace_ < changed_.size() && changed_[collider->queuePlace_] == collider)
+      changed_[collider->queuePlace_] = nullptr;
+    else
+      std::erase(changed_, collider);
+    if (!batch_.empty()) std::erase(batch_, collider);  // gone while SyncChanged works through it
     collider->queued_ = false;
   }
   collider->system_ = nullptr;
@@ -92,18 +112,21 @@ void PhysicsSystem::Unregister(Collider* collider) {
 void PhysicsSystem::Queue(Collider* collider) {
   if (collider->queued_) return;
   collider->queued_ = true;
+  collider->queuePlace_ = changed_.size();
   changed_.push_back(collider);
 }
 
 void PhysicsSystem::SyncChanged(bool movingOnly) {
   if (changed_.empty()) return;
   batch_.swap(changed_);
+  std::erase(batch_, nullptr);  // taken away since they were queued
   // In creation order, as a walk over every collider goes: the broadphase tree, and with it which
   // of two equally near sweep hits Bullet meets first, depends on the order of the updates.
   std::sort(batch_.begin(), batch_.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
   for (std::size_t i = 0; i < batch_.size(); ++i) {
     Collider* c = batch_[i];
     if (movingOnly && c->syncedStatic_ && c->isStatic) {
+      c->queuePlace_ = changed_.size();
       changed_.push_back(c);  // still queued
       continue;
     }
@@ -115,7 +138,8 @@ void PhysicsSystem::SyncChanged(bool movingOnly) {
 
 void PhysicsSystem::SyncTransforms() {
   SyncChanged(false);
-  for (Collider* c : colliders_) c->SyncToWorld(world_, false);
+  for (Collider* c : colliders_)
+    if (c) c->SyncToWorld(world_, false);
 }
 
 void PhysicsSystem::SyncMovingColliders() { SyncChanged(true); }
@@ -132,7 +156,8 @@ void PhysicsSystem::LookForListeners() {
   if (!h->changed) return;
   h->changed = false;
   // Listeners come and go rarely (none in a mission): every collider looks at its object again.
-  for (Collider* c : colliders_) c->LookForListeners();
+  for (Collider* c : colliders_)
+    if (c) c->LookForListeners();
 }
 
 void PhysicsSystem::Step(float) {

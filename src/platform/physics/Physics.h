@@ -91,7 +91,8 @@ class PhysicsSystem : public EngineSystem {
   void LookForListeners();
 
   PhysicsWorld world_;
-  std::vector<Collider*> colliders_;  // in the world, in creation order
+  std::vector<Collider*> colliders_;  // in the world, in creation order; nullptr where one was taken away
+  std::size_t holes_ = 0;             // how many of colliders_ are nullptr
   std::vector<Collider*> changed_;    // told of a change since their last sync
   std::vector<Collider*> batch_;      // what SyncChanged is working through
 };

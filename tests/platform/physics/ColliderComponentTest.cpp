@@ -1,6 +1,7 @@
 // Collider components in a scene file: ray casts through the Physics facade, colliders following
 // their transforms, inactive / disabled / destroyed colliders, object layers, triggers with their
 // listeners, ignored pairs for the character controller, and the static geometry for the nav bake.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,44 @@ TEST_F(PhysicsArena, InactiveDisabledAndDestroyedCollidersAreNeverHit) {
   EXPECT_FALSE(Physics::World().Exists(crate));
   EXPECT_FALSE(crateHit->collider) << "a kept hit reads empty once its collider is gone";
   EXPECT_EQ(crateHit->gameObject(), nullptr);
+}
+
+// Colliders taken away in any order while they wait to be synced, most of them at once as an
+// unloading scene does: the rest still follow their transforms, and new ones join.
+TEST(ColliderLists, ManyTakenAwayWhileQueuedLeaveTheRestInStep) {
+  Log::SetPrintLevel(LogLevel::Error);
+  Engine engine;
+  std::vector<SceneObject*> balls;
+  auto add = [&](float x) {
+    SceneObject* o = engine.CreateObject("Ball " + std::to_string(balls.size()));
+    o->transform()->SetPosition({x, 0, 0});
+    o->AddComponent<SphereCollider>()->radius = 0.3f;
+    balls.push_back(o);
+  };
+  for (int i = 0; i < 12; ++i) add(float(i) * 2.0f);
+  engine.Step();
+  auto hitAt = [&](float x, float z) -> std::string {
+    auto hit = Physics::Raycast({x, 5, z}, kDown, 10.0f);
+    return hit ? hit->gameObject()->name : "";
+  };
+  // Every ball moves 1 m north (all of them queued), then two of three are taken away, which
+  // closes up the list part way through.
+  for (SceneObject* b : balls) b->transform()->SetPosition(b->transform()->position() + Vec3(0, 0, 1));
+  const std::vector<int> kept{1, 4, 8, 11};
+  for (int i : {0, 6, 2, 10, 3, 9, 5, 7}) engine.Destroy(balls[std::size_t(i)]);
+  engine.Step();
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const bool stays = std::find(kept.begin(), kept.end(), i) != kept.end();
+    EXPECT_EQ(hitAt(float(i) * 2.0f, 1), stays ? "Ball " + std::to_string(i) : "");
+    EXPECT_EQ(hitAt(float(i) * 2.0f, 0), "") << "nothing left where they stood";
+  }
+  for (int i : kept) balls[std::size_t(i)]->transform()->SetPosition({float(i) * 2.0f, 0, -3});
+  for (int i = 0; i < 3; ++i) add(100.0f + float(i) * 2.0f);
+  for (int i : kept) EXPECT_EQ(hitAt(float(i) * 2.0f, -3), "Ball " + std::to_string(i));
+  EXPECT_EQ(hitAt(102, 0), "Ball 13");
+  Physics::SyncTransforms();
+  EXPECT_EQ(hitAt(104, 0), "Ball 14");
 }
 
 // A sphere's radius, like every size, counts from the next ray on; a collider taken off an object
