@@ -3,6 +3,8 @@
 // fit), fighting the player who stands his ground, one whole engine frame each; beside them a bare
 // DetourCrowd of N agents on the same mesh the level baked at load, from the same start points,
 // each re-sent towards the player every 0.3 s, with only the crowd stepping.
+// Both run a fixed 10 s of the fight after a 2 s start: as the crowd closes on the player each step
+// costs less, so a run that took more steps because it was faster would measure easier steps.
 //
 //   build-x/GamePlayCrowdBench   (overhead = Soldiers time / BareCrowd time at the same N)
 #include <benchmark/benchmark.h>
@@ -33,6 +35,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+/// Steps timed in one run: 10 s of the fight (one when the test suite only checks that it runs).
+const int kTimedSteps = std::getenv("SKIRMISH_BENCH_ONCE") ? 1 : 600;
 
 /// A data folder of the run's own (the level's navigation cache goes there), removed after.
 struct ScratchFolder {
@@ -176,7 +180,7 @@ void BareCrowd(benchmark::State& state) {
 }
 
 // The figures' counts and the chart's points between them.
-BENCHMARK(Soldiers)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareCrowd)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Soldiers)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareCrowd)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -35,6 +35,7 @@ def main(report, out):
     for b in benchmarks:
         # One run, or the median of repeated runs (--benchmark_repetitions=3).
         name, _, arg = b["run_name"].partition("/") if "run_name" in b else b["name"].partition("/")
+        arg = arg.split("/")[0]  # "20/iterations:600" when the run has a fixed length
         wanted = b.get("aggregate_name") == "median" if "aggregate_name" in b else True
         if repeated and "aggregate_name" not in b:
             wanted = False
