@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 #include "kit/CameraRig.h"
@@ -144,8 +146,10 @@ NpcRoster::~NpcRoster() = default;
 
 bool NpcRoster::Refresh() {
   const SoldierAgentNews& news = Engine::Get().Service<SoldierAgentNews>();
-  bool sameList = readList_.size() == Npcs.size();
-  for (std::size_t i = 0; sameList && i < Npcs.size(); ++i) sameList = readList_[i] == Npcs[i].handle();
+  // Asked many times a frame: the list's handles are compared with those read as one block.
+  static_assert(sizeof(Ref<SoldierAgent>) == sizeof(Handle) && std::is_standard_layout_v<Ref<SoldierAgent>>);
+  const bool sameList = readList_.size() == Npcs.size() &&
+                        (Npcs.empty() || std::memcmp(readList_.data(), Npcs.data(), Npcs.size() * sizeof(Handle)) == 0);
   if (sameList && readFrame_ == Time::frameCount() && readGone_ == news.gone && readSideChanges_ == news.sideChanges)
     return anyGone_;
   readFrame_ = Time::frameCount();
