@@ -122,7 +122,12 @@ void PhysicsSystem::SyncChanged(bool movingOnly) {
   std::erase(batch_, nullptr);  // taken away since they were queued
   // In creation order, as a walk over every collider goes: the broadphase tree, and with it which
   // of two equally near sweep hits Bullet meets first, depends on the order of the updates.
-  std::sort(batch_.begin(), batch_.end(), [](const Collider* a, const Collider* b) { return a->id_ < b->id_; });
+  // Sorted by the ids copied beside them: a comparison that fetched both colliders would fetch
+  // each of a thousand soldiers' colliders many times over.
+  order_.clear();
+  for (Collider* c : batch_) order_.emplace_back(c->id_, c);
+  std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < order_.size(); ++i) batch_[i] = order_[i].second;
   for (std::size_t i = 0; i < batch_.size(); ++i) {
     Collider* c = batch_[i];
     if (movingOnly && c->syncedStatic_ && c->isStatic) {

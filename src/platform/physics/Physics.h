@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -95,4 +96,5 @@ class PhysicsSystem : public EngineSystem {
   std::size_t holes_ = 0;             // how many of colliders_ are nullptr
   std::vector<Collider*> changed_;    // told of a change since their last sync
   std::vector<Collider*> batch_;      // what SyncChanged is working through
+  std::vector<std::pair<ColliderId, Collider*>> order_;  // batch_ beside its ids, kept for its capacity
 };
