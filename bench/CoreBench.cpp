@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneOrderRoll.h"
 #include "platform/scene/SceneLoader.h"
+#include "SceneUnload.h"
 #include "support/TestFolder.h"
 
 namespace {
@@ -140,10 +141,7 @@ void UnloadSceneOfObjects(benchmark::State& state) {
   const int roots = static_cast<int>(state.range(0));
   Log::SetPrintLevel(LogLevel::Error);
   Engine engine;
-  int64_t objects = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const int scene = engine.CreateScene("Field", 1);
+  TimeSceneUnloads(state, engine, [&](int scene) {
     for (int r = 0; r < roots; ++r) {
       SceneObject* root = engine.CreateObject("Soldier", scene);
       root->AddComponent<PartA>();
@@ -157,11 +155,8 @@ void UnloadSceneOfObjects(benchmark::State& state) {
     }
     engine.Step();  // the routines and calls start
     SceneOrderRoll<Shape>::InScene();  // and the shapes are put in order, as a frame drawn would
-    objects += roots * 15;
-    state.ResumeTiming();
-    engine.UnloadScene(scene);
-  }
-  state.SetItemsProcessed(objects);
+    return roots * 15;
+  });
 }
 BENCHMARK(UnloadSceneOfObjects)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "SceneUnload.h"
 
 namespace {
 
@@ -337,10 +338,7 @@ void BM_UnloadSoldierColliders(benchmark::State& state) {
   const int soldiers = static_cast<int>(state.range(0));
   Log::SetPrintLevel(LogLevel::Error);
   Engine engine;
-  int64_t colliders = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const int scene = engine.CreateScene("Field", 1);
+  TimeSceneUnloads(state, engine, [&](int scene) {
     std::vector<Transform*> roots;
     for (int i = 0; i < soldiers; ++i) {
       SceneObject* root = engine.CreateObject("Soldier", scene);
@@ -361,11 +359,8 @@ void BM_UnloadSoldierColliders(benchmark::State& state) {
     }
     engine.Step();
     for (Transform* t : roots) t->SetPosition(t->position() + Vec3(0.1f, 0, 0));
-    colliders += soldiers * 4;
-    state.ResumeTiming();
-    engine.UnloadScene(scene);
-  }
-  state.SetItemsProcessed(colliders);
+    return soldiers * 4;
+  });
 }
 BENCHMARK(BM_UnloadSoldierColliders)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
