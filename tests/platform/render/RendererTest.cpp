@@ -69,6 +69,17 @@ class RendererTest : public testing::Test {
     EXPECT_TRUE(p.has_value());
     return p ? *p : Picture{};
   }
+  // The name label "Pvt. Hale" alone on black, centred in most of the window, drawn at `px` as a
+  // world label (scaled) or as screen text.
+  Picture Label(float px, bool scaled, bool wrap = false, bool bold = false) {
+    R().BeginFrame(320, 180);
+    R().UseSky(false);
+    R().SetClearColor({0, 0, 0, 1});
+    const ScreenRect rect{10, 10, 300, 160};
+    if (scaled) R().DrawScaledText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter, wrap, bold);
+    else R().DrawText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter, wrap, bold);
+    return End();
+  }
 
   static inline Window* window = nullptr;
   static inline std::string reason;
@@ -150,25 +161,17 @@ TEST_F(RendererTest, LabelsLookTheSameWhenTheTextAtlasFillsAndIsEmptied) {
   EXPECT_EQ(CountDiffering(alone, frame(0, 0, 0)), 0) << "the atlas emptied";
 }
 
-// The box of the text's bright pixels (x0, y0, x1, y1); all zero when there are none.
-glm::ivec4 Lit(const Picture& p) {
+// The box of the text's pixels brighter than `threshold` (x0, y0, x1, y1); all zero when there are none.
+glm::ivec4 Lit(const Picture& p, int threshold = 128) {
   glm::ivec4 box(p.width, p.height, -1, -1);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x)
-      if (At(p, x, y).r > 128) box = {std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y)};
+      if (At(p, x, y).r > threshold) box = {std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y)};
   return box.z < 0 ? glm::ivec4(0) : box;
 }
 
 TEST_F(RendererTest, ALabelWalkingAwayIsMadeAtAFewSizesAndCoversWhatItsOwnSizeWould) {
-  auto frame = [&](float px, bool scaled) {
-    R().BeginFrame(320, 180);
-    R().UseSky(false);
-    R().SetClearColor({0, 0, 0, 1});
-    const ScreenRect rect{10, 10, 300, 160};
-    if (scaled) R().DrawScaledText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter, true, true);
-    else R().DrawText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter, true, true);
-    return End();
-  };
+  auto frame = [&](float px, bool scaled) { return Label(px, scaled, true, true); };
   const int64_t before = R().TextWork().rasterised;
   for (float px = 60; px >= 12; px -= 0.25f) frame(px, true);
   EXPECT_LE(R().TextWork().rasterised - before, 11) << "193 sizes from 60 down to 12 pixels";
@@ -188,18 +191,8 @@ TEST_F(RendererTest, ALabelWalkingAwayIsMadeAtAFewSizesAndCoversWhatItsOwnSizeWo
 TEST_F(RendererTest, TextBelowTheSmallestFontSizeKeepsToItsOwnRoom) {
   // The font opens at 4 px at the least; a 2 px label was made and placed at 4 px, twice its room.
   auto inked = [&](float px, bool scaled) {
-    R().BeginFrame(320, 180);
-    R().UseSky(false);
-    R().SetClearColor({0, 0, 0, 1});
-    const ScreenRect rect{10, 10, 300, 160};
-    if (scaled) R().DrawScaledText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter);
-    else R().DrawText("Pvt. Hale", px, rect, {1, 1, 1, 1}, TextAlign::MiddleCenter);
-    Picture p = End();
-    int x0 = p.width, x1 = -1;
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        if (At(p, x, y).r > 24) x0 = std::min(x0, x), x1 = std::max(x1, x);
-    return x1 < 0 ? 0 : x1 - x0 + 1;
+    const glm::ivec4 box = Lit(Label(px, scaled), 24);
+    return box == glm::ivec4(0) ? 0 : box.z - box.x + 1;
   };
   const float fourWide = R().MeasureText("Pvt. Hale", 4).x;
   ASSERT_GT(fourWide, 8);
