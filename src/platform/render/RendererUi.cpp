@@ -1,6 +1,8 @@
 // The renderer's UI batch: rectangles, images (with horizontal, vertical and radial fills) and text,
 // as textured triangles in screen pixels drawn over the scene in the order they were given.
 #include <glm/trigonometric.hpp>
+#include <tuple>
+#include <utility>
 
 #include "platform/render/RendererImpl.h"
 
@@ -222,13 +224,24 @@ void Renderer::DrawScaledText(std::string_view utf8, float pixelSize, const Scre
   impl->Text(utf8, pixelSize, rect, color, align, wrap, bold, true);
 }
 
+namespace {
+
+// The size [px] screen text is made at and the scale it is drawn at: its own whole size, or below the
+// font's smallest size, made at that size and drawn shrunk, so it keeps to the room its own size takes.
+std::pair<int, float> ScreenTextSize(float pixelSize) {
+  const int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
+  if (px >= TextRaster::MinPixelSize) return {px, 1.0f};
+  return {TextRaster::MinPixelSize, static_cast<float>(px) / static_cast<float>(TextRaster::MinPixelSize)};
+}
+
+}  // namespace
+
 void Renderer::Impl::Text(std::string_view utf8, float pixelSize, const ScreenRect& rect, glm::vec4 color,
                           TextAlign align, bool wrap, bool bold, bool stepped) {
   if (!inFrame || !ready || utf8.empty() || color.a <= 0 || !text.IsOpen()) return;
   if (!std::isfinite(pixelSize)) return;
-  // `scale` maps the picture's pixels to the screen's: 1, or a little under 1 for a stepped size.
-  // Text smaller than the font's smallest size is made at that size and drawn shrunk, so that it
-  // keeps to the room its own size takes.
+  // `scale` maps the picture's pixels to the screen's: 1, a little under 1 for a stepped size, or
+  // less for text below the font's smallest size.
   int px = 0;
   float scale = 1;
   if (stepped) {
@@ -236,11 +249,7 @@ void Renderer::Impl::Text(std::string_view utf8, float pixelSize, const ScreenRe
     px = std::max(TextStep(wanted), TextRaster::MinPixelSize);
     scale = wanted / static_cast<float>(px);
   } else {
-    px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
-    if (px < TextRaster::MinPixelSize) {
-      scale = static_cast<float>(px) / static_cast<float>(TextRaster::MinPixelSize);
-      px = TextRaster::MinPixelSize;
-    }
+    std::tie(px, scale) = ScreenTextSize(pixelSize);
   }
   auto keyOf = [&](int wrapWidth) {
     std::string key;
@@ -313,10 +322,7 @@ const TextCounters& Renderer::TextWork() const { return impl->textWork; }
 
 glm::vec2 Renderer::MeasureText(std::string_view utf8, float pixelSize, float wrapWidth, bool bold) {
   if (!std::isfinite(pixelSize) || !std::isfinite(wrapWidth)) return {0, 0};
-  const int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 400);
-  // Measured as it is drawn: below the smallest font size, made at it and shrunk.
-  const int made = std::max(px, TextRaster::MinPixelSize);
-  const float scale = static_cast<float>(px) / static_cast<float>(made);
+  const auto [made, scale] = ScreenTextSize(pixelSize);  // measured as it is drawn
   const int wrap = wrapWidth > 0 ? std::max(1, static_cast<int>(std::min(wrapWidth / scale, 1e6f))) : 0;
   glm::ivec2 s = impl->text.Measure(utf8, made, wrap, bold);
   return {static_cast<float>(s.x) * scale, static_cast<float>(s.y) * scale};
