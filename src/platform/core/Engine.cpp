@@ -530,7 +530,6 @@ void Engine::StartRoutine(Behaviour* owner, const std::string& name, Routine rou
   if (!routine.IsValid()) return;
   auto task = std::make_unique<RoutineTask>();
   task->owner = Ref<Behaviour>(owner);
-  task->ownerId = owner;
   task->name = name;
   task->root = std::move(routine);
   task->leaf = task->root.handle_;
@@ -637,7 +636,6 @@ int Engine::RunningRoutineCount() const {
 void Engine::AddDelayedCall(Behaviour* owner, const std::string& name, float delay, std::function<void()> call) {
   auto c = std::make_unique<DelayedCall>();
   c->owner = Ref<Behaviour>(owner);
-  c->ownerId = owner;
   c->name = name;
   c->due = time_.time + std::max(0.0f, delay);
   c->addedFrame = time_.frameCount;

@@ -22,7 +22,6 @@ struct RoutineTask {
   int64_t waitFrame = 0;
   double until = 0;
   std::coroutine_handle<> leaf;
-  const Behaviour* ownerId = nullptr;  // identity only, never dereferenced
   std::string name;
   Routine root;
   std::function<bool()> predicate;
@@ -30,7 +29,6 @@ struct RoutineTask {
 
 struct DelayedCall {
   Ref<Behaviour> owner;
-  const Behaviour* ownerId = nullptr;
   std::string name;
   double due = 0;
   int64_t addedFrame = 0;
