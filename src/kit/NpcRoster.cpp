@@ -219,6 +219,15 @@ SoldierAgent* NpcRoster::NearestHostile(SceneObject* soldier, SoldierAgent* npc,
       count += side->places.size();
     }
   if (hostile.empty()) return nullptr;
+  // Every hostile side walked whole, in list order, which decides between equally near soldiers
+  // (a side alone is in list order already).
+  auto walkAll = [&] {
+    if (hostile.size() == 1) return walk(hostile.front()->places);
+    hostile_.clear();
+    for (Side* side : hostile) hostile_.insert(hostile_.end(), side->places.begin(), side->places.end());
+    std::sort(hostile_.begin(), hostile_.end());
+    return walk(hostile_);
+  };
   const bool searchable = Finite(position) && std::isfinite(range) && range > 0;
   bool gridded = searchable;
   for (Side* side : hostile) {
@@ -228,13 +237,7 @@ SoldierAgent* NpcRoster::NearestHostile(SceneObject* soldier, SoldierAgent* npc,
     side->grid->Settle();
     if (side->grid->loose > 0) gridded = false;
   }
-  if (!gridded || count < kGridFrom) {
-    if (hostile.size() == 1) return walk(hostile.front()->places);
-    hostile_.clear();
-    for (Side* side : hostile) hostile_.insert(hostile_.end(), side->places.begin(), side->places.end());
-    std::sort(hostile_.begin(), hostile_.end());  // list order decides between equally near soldiers
-    return walk(hostile_);
-  }
+  if (!gridded || count < kGridFrom) return walkAll();
 
   // Nearest first: the best by (distance, place in the list) among those measured equals the walk's
   // choice, so small sides are measured whole and large ones ring by ring of cells round the chooser,
@@ -300,10 +303,7 @@ SoldierAgent* NpcRoster::NearestHostile(SceneObject* soldier, SoldierAgent* npc,
   }
   // The search spread over more cells than soldiers, or met a place that orders nothing: the
   // hostile sides walked whole instead.
-  hostile_.clear();
-  for (Side* side : hostile) hostile_.insert(hostile_.end(), side->places.begin(), side->places.end());
-  std::sort(hostile_.begin(), hostile_.end());
-  return walk(hostile_);
+  return walkAll();
 }
 
 void NpcRoster::FindClosestTarget(SceneObject* soldier, SoldierAgent* npc, Vec3 position, float attackRangeAmt,
