@@ -211,7 +211,8 @@ SoldierAgent* NpcRoster::NearestHostile(SceneObject* soldier, SoldierAgent* npc,
     return candidate;
   };
 
-  std::vector<Side*> hostile;
+  std::vector<Side*>& hostile = hostileSides_;
+  hostile.clear();
   std::size_t count = 0;
   for (auto& side : sides_)
     if (!side->places.empty() && IsHostile(factionNum, side->faction)) {

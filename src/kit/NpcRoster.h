@@ -73,6 +73,7 @@ class NpcRoster : public Behaviour {
   std::vector<Handle> readList_;
   std::vector<Read> read_;
   std::vector<std::unique_ptr<Side>> sides_;
+  std::vector<Side*> hostileSides_;  // a choice's hostile sides, kept for its capacity
   std::vector<std::uint32_t> hostile_;
   bool anyGone_ = false;
   int64_t readFrame_ = -1;
