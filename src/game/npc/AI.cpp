@@ -205,10 +205,7 @@ Routine AI::SpawnNPC() {
   if (objectWithAnims.Get() != transform()) StartRoutine("UpdateModelYaw", UpdateModelYaw());
 
   if (huntPlayer) {
-    if (factionNum != 2) {
-      factionNum = 2;
-      SideChanged();
-    }
+    ChangeFaction(2);
     target = playerTransform;
     targetEyeHeight = PlayerCapsuleHeight() * 0.25f;
     attackRange = 2048;
