@@ -58,7 +58,6 @@ class ColliderSetting {
   Collider* owner_;
 };
 
-// Arithmetic on a setting is arithmetic on its value (vector maths cannot see through the wrapper).
 /// A trigger's handler: called like a function, and tells its collider when assigned, so the
 /// trigger pass follows this collider's overlaps only while someone hears them.
 class TriggerHandler {
@@ -77,6 +76,7 @@ class TriggerHandler {
   Collider* owner_;
 };
 
+// Arithmetic on a setting is arithmetic on its value (vector maths cannot see through the wrapper).
 template <class T, class U>
 auto operator+(const ColliderSetting<T>& a, const U& b) -> decltype(a.value() + b) { return a.value() + b; }
 template <class T, class U>
