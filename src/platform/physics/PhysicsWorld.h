@@ -172,8 +172,8 @@ class PhysicsWorld {
   /// heard from the start if it is heard at the next one.
   void SetHeard(ColliderId id, bool heard);
   /// Tests every enabled trigger against the enabled, non-trigger, non-static colliders (the pairs
-  /// where either side is heard) and reports
-  /// what changed since the last call: per trigger in id order, exits then enters, each by visitor id.
+  /// where either side is heard) and reports what changed since the last call: per trigger in id
+  /// order, exits then enters, each by visitor id.
   /// An overlap also ends when either side is disabled, becomes a trigger or starts ignoring the
   /// other. All events are worked out before any callback runs, so a callback may add, remove or
   /// change colliders; a trigger removed by an earlier callback gets no further calls.
